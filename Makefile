@@ -1,0 +1,33 @@
+# Two entry points: `make example` builds quelp and runs it on the bundled example
+# setup; `make test` builds and runs the test suite, normally and under the sanitizers.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build build-sanitize example test test-normal test-sanitize format clean
+
+all: build
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+build-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+
+example: build
+	bash examples/run-example.sh build/quelp
+
+test-normal: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: build-sanitize
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-normal test-sanitize
+
+format:
+	clang-format -i $$(git ls-files '*.cc' '*.h')
+
+clean:
+	rm -rf build build-sanitize run

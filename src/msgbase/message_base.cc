@@ -1,0 +1,29 @@
+// Default bodies of the MessageBase operations that the implementations may keep.
+#include "msgbase/message_base.h"
+
+namespace quelp {
+
+// Default: no update lock to take; a directory base needs none.
+bool MessageBase::lock_base() { return true; }
+bool MessageBase::unlock_base() { return true; }
+
+void MessageBase::write_kludge_line(std::string_view text) { write_text_line(text); }
+
+std::string MessageBase::read_visible_line(uint16_t width) {
+  std::string line = read_text_line(width);
+  while (!line.empty() && line[0] == kSoh && !is_end_of_text()) line = read_text_line(width);
+  return line;
+}
+
+int32_t MessageBase::get_next_reply() { return 0; }
+void MessageBase::set_next_reply(int32_t) {}
+void MessageBase::set_ignored_flag(bool) {}
+int32_t MessageBase::get_message_number_alias() { return get_message_number(); }
+
+int32_t MessageBase::seek_last_message() {
+  seek_message(highest_message_number());
+  if (!seek_found()) seek_prev();
+  return seek_found() ? get_message_number() : 0;
+}
+
+}  // namespace quelp

@@ -1,0 +1,4 @@
+// Entry point of quelp.
+#include "run/program.h"
+
+int main(int argc, char** argv) { return quelp::run_program(argc, argv); }

@@ -1,0 +1,10 @@
+// The program's main sequence: command line, once-a-day test, configuration and the
+// loop over the message definitions.
+#pragma once
+
+namespace quelp {
+
+// Runs the program with the process's command line and gives its exit code.
+int run_program(int argc, char** argv);
+
+}  // namespace quelp

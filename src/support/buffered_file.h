@@ -1,0 +1,48 @@
+// BufferedFile: a random-access byte file with one buffered window, written back only
+// when the position leaves the window and on close.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/shared_file.h"
+
+namespace quelp {
+
+class BufferedFile {
+ public:
+  explicit BufferedFile(uint16_t buffer_size);  // create
+  virtual ~BufferedFile();
+
+  virtual void destroy();  // closes when open and releases the buffer
+  virtual bool open(std::string_view name, uint8_t mode);
+  virtual bool close();
+  virtual bool read(void* destination, uint16_t count, uint16_t& bytes_read);
+  virtual bool write(const void* source, uint16_t count);
+  virtual bool seek(int32_t position);
+  virtual bool flush();
+  virtual bool fill_buffer();
+  virtual int32_t file_size();
+  virtual int32_t position();
+
+  // Flushes the window and the file to disk (used before a saved message is renamed).
+  bool sync();
+  bool is_open() const { return is_open_; }
+  DiskFile& disk_file() { return file_; }
+
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+ private:
+  DiskFile file_;
+  uint8_t* buffer_ = nullptr;
+  int32_t window_start_ = 0;
+  int32_t buffer_size_ = 0;
+  uint16_t window_fill_ = 0;
+  int32_t known_size_ = 0;
+  bool dirty_ = false;
+  bool is_open_ = false;
+  int32_t current_ = 0;
+};
+
+}  // namespace quelp

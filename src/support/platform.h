@@ -1,0 +1,116 @@
+// The platform layer: the only code that calls POSIX. It maps the DOS services the
+// program is written against (files, locks, directory search, clock, console) onto
+// Linux and answers in DOS result codes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelp {
+
+// DOS result codes used across the program.
+inline constexpr uint16_t kDosOk = 0;
+inline constexpr uint16_t kDosFileNotFound = 2;
+inline constexpr uint16_t kDosPathNotFound = 3;
+inline constexpr uint16_t kDosTooManyOpenFiles = 4;
+inline constexpr uint16_t kDosAccessDenied = 5;
+inline constexpr uint16_t kDosInvalidHandle = 6;
+inline constexpr uint16_t kDosLockViolation = 33;
+inline constexpr uint16_t kDosFileExists = 80;
+inline constexpr uint16_t kDosReadPastEnd = 100;
+inline constexpr uint16_t kDosDiskFull = 101;
+inline constexpr uint16_t kDosFileNotOpen = 103;
+
+// DOS directory-entry attribute bits.
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrVolume = 0x08;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+
+// Turns errno into a DOS result code (the one table of the program). The errno is
+// remembered for error_text().
+uint16_t dos_code_from_errno(int err);
+// Words for a DOS result code, for fatal lines ("file not found"); when the code came
+// from an errno that has no DOS number of its own, the system's wording for that errno.
+std::string error_text(uint16_t code);
+
+// Resolves a DOS- or POSIX-style path for Linux: "\" and "/" both separate, each
+// component that does not exist as written is matched ignoring ASCII case against the
+// entries of its directory, and a last component "Nul" stands for the directory itself.
+std::string native_path(std::string_view dos_path);
+
+// Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
+// 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,
+// 2 read and write); the sharing bits have no Linux equivalent.
+uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd);
+uint16_t platform_create(std::string_view dos_path, int* fd);  // create or truncate, read/write
+uint16_t platform_close(int fd);
+uint16_t platform_read(int fd, void* buffer, uint32_t count, uint32_t* bytes_read);
+uint16_t platform_write(int fd, const void* buffer, uint32_t count);  // short write -> 101
+uint16_t platform_seek(int fd, int64_t position);
+uint16_t platform_tell(int fd, int64_t* position);
+uint16_t platform_file_size(int fd, int64_t* size);
+uint16_t platform_truncate(int fd, int64_t size);
+uint16_t platform_sync(int fd);
+// One attempt at an open-file-description write lock of [offset, offset+length): 0
+// granted (also when the file system has no locking), 33 on a conflict.
+uint16_t platform_lock(int fd, int64_t offset, int64_t length);
+uint16_t platform_unlock(int fd, int64_t offset, int64_t length);
+// The file's modification time as a DOS packed date and time (local time), and setting
+// it from one; the access time is left alone.
+uint16_t platform_get_file_time(int fd, uint32_t* packed);
+uint16_t platform_set_file_time(int fd, uint32_t packed);
+
+// Path operations.
+uint16_t platform_delete(std::string_view dos_path);
+// Rename that never replaces: 80 when the target exists.
+uint16_t platform_rename_noreplace(std::string_view from, std::string_view to);
+uint16_t platform_make_directory(std::string_view dos_path);
+// Syncs the directory holding the given file (after a rename made it visible).
+uint16_t platform_sync_directory_of(std::string_view dos_path);
+// Creates a fresh file in the directory (mkstemp), closes and deletes it, and gives its
+// full path; empty on failure.
+std::string platform_unique_name(std::string_view dos_directory);
+std::string platform_current_directory();
+
+// Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
+// last component. Regular files are ordinary (read-only when not writable), other
+// non-directories are system files, directories are found only when the mask asks for
+// them, system files only when it asks for them. Nothing is hidden on Linux.
+struct FoundEntry {
+  std::string name;  // the entry's name as stored on disk
+  uint8_t attributes = 0;
+  int64_t size = 0;
+  uint32_t packed_time = 0;
+};
+std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
+
+// Clock: local date and time with the day of the week (0 Sunday .. 6 Saturday).
+struct ClockReading {
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  uint16_t weekday = 0;
+};
+ClockReading platform_clock();
+// A seed for the run's random generator: the clock in nanoseconds mixed with the pid.
+uint64_t platform_random_seed();
+void platform_sleep_ms(uint32_t milliseconds);
+
+// Console: standard output, flushed after every write.
+void console_write(std::string_view text);
+// Writes the text followed by CR LF.
+void console_line(std::string_view text);
+// Installs the new-handler that ends the program with its fatal line and exit code 203.
+void install_out_of_memory_handler();
+// Ends the process with the exit code (after flushing the console).
+[[noreturn]] void platform_exit(int code);
+
+// Test seam: when set, called before every platform_write; a non-zero answer makes that
+// write fail with the code without writing. Pass an empty function to remove it.
+void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
+
+}  // namespace quelp

@@ -1,0 +1,40 @@
+// A text file read line by line, for the area list and include files: a line ends at CR,
+// LF or CR LF, a character 26 ends the file, and only the first 255 characters of a
+// line are kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/shared_file.h"
+
+namespace quelp {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens for reading; gives the DOS code (0 on success).
+  uint16_t open(std::string_view path);
+  // True when no further line can be read (physical end or character 26).
+  bool at_end();
+  // Reads the next line without its line end; a read error gives its code in status.
+  std::string read_line(uint16_t& status);
+  uint16_t close();
+
+ private:
+  uint16_t fill();
+
+  DiskFile file_;
+  uint8_t buffer_[4096] = {};
+  uint32_t fill_ = 0;
+  uint32_t next_ = 0;
+  bool eof_ = false;
+  uint16_t pending_error_ = 0;
+};
+
+}  // namespace quelp

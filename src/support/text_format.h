@@ -1,0 +1,28 @@
+// Text and number formatting shared by the message bases and the address text: case,
+// trimming, padding, words of kludge lines, path separators, numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quelp {
+
+char to_lower_char(char c);
+void append_backslash(std::string& text);
+int32_t read_trimmed_number(std::string_view text);
+std::string long_to_text(int32_t number);
+std::string nth_word(std::string_view text, int16_t n);
+std::string pad_left(std::string_view text, char fill, uint8_t width);
+std::string pad_right(std::string_view text, char fill, uint8_t width);
+std::string trim_leading(std::string_view text, char c);
+std::string trim_trailing(std::string_view text, char c);
+std::string trim_both(std::string_view text, char c);
+int last_char_pos(char c, std::string_view text);  // 1-based, 0 when absent
+
+// Keeps the first max_length characters of a text (the silent cut of every text field).
+inline std::string cut_text(std::string_view text, size_t max_length) {
+  return std::string(text.substr(0, max_length));
+}
+
+}  // namespace quelp

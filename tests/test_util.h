@@ -1,0 +1,36 @@
+// Helpers shared by the tests: a private temporary directory per test and small file
+// utilities.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelp::testing {
+
+// A fresh directory under the system's temporary directory, removed with its contents
+// when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+void write_file(const std::string& path, const std::string& contents);
+std::string read_file(const std::string& path);  // empty when missing
+bool path_exists(const std::string& path);
+// Names of the entries of a directory, sorted; "." and ".." left out.
+std::vector<std::string> list_dir(const std::string& path);
+
+// Runs a command line through /bin/sh; gives its exit code and captures standard output.
+int run_command(const std::string& command, std::string* output);
+
+}  // namespace quelp::testing
