@@ -1,0 +1,85 @@
+#include "support/text_format.h"
+
+#include <string>
+
+#include "config/text_helpers.h"
+
+namespace quelp {
+
+char to_lower_char(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A text already at the 255-character limit still gets its separator: the string has
+// room, and a directory path without its closing separator would name the wrong file.
+void append_backslash(std::string& text) {
+  if (!text.empty() && text.back() != '\\') text.push_back('\\');
+}
+
+int32_t read_trimmed_number(std::string_view text) {
+  return text_to_number(trim_both(text, ' '));
+}
+
+std::string long_to_text(int32_t number) {
+  return std::to_string(number);
+}
+
+namespace {
+
+bool is_word_separator(char c) {
+  return c == ' ' || c == '\t' || c == ';';
+}
+
+}  // namespace
+
+std::string nth_word(std::string_view text, int16_t n) {
+  int count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && is_word_separator(text[i])) ++i;
+    if (i >= text.size()) break;
+    const size_t start = i;
+    while (i < text.size() && !is_word_separator(text[i])) ++i;
+    if (++count == n) {
+      // A word right after ";" keeps that ";" in front of it.
+      std::string result = (start > 0 && text[start - 1] == ';') ? ";" : "";
+      result.append(text.substr(start, i - start));
+      return result;
+    }
+  }
+  return std::string();
+}
+
+std::string pad_left(std::string_view text, char fill, uint8_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  return std::string(width - text.size(), fill) + std::string(text);
+}
+
+std::string pad_right(std::string_view text, char fill, uint8_t width) {
+  std::string result(text.substr(0, width));
+  result.resize(width, fill);
+  return result;
+}
+
+std::string trim_leading(std::string_view text, char c) {
+  size_t start = 0;
+  while (start < text.size() && text[start] == c) ++start;
+  return std::string(text.substr(start));
+}
+
+std::string trim_trailing(std::string_view text, char c) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == c) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string trim_both(std::string_view text, char c) {
+  return trim_trailing(trim_leading(text, c), c);
+}
+
+int last_char_pos(char c, std::string_view text) {
+  const size_t pos = text.rfind(c);
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+}  // namespace quelp
