@@ -2,7 +2,7 @@
 # setup; `make test` builds and runs the test suite, normally and under the sanitizers.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build build-sanitize example test test-normal test-sanitize format clean
+.PHONY: all build build-sanitize example test test-normal test-sanitize format tidy clean
 
 all: build
 
@@ -28,6 +28,9 @@ test: test-normal test-sanitize
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
+
+tidy: build
+	clang-tidy -p build --quiet $$(git ls-files 'src/*.cc')
 
 clean:
 	rm -rf build build-sanitize run
