@@ -129,14 +129,17 @@ class MsgDirBase : public MessageBase {
   void discard();
   void close_reading();
   void note_file_failure();
+  uint16_t io_failure_code() const;
   void write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count);
+  void read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, uint16_t& got);
   void write_word_at(int32_t offset, uint16_t value);
+  void write_packed_at(int32_t offset, uint32_t value);
+  void write_text_at(int32_t offset, std::string_view text);
   void write_text_field(int32_t offset, std::string_view text, size_t max_length);
   void set_attribute(uint16_t bit, bool on);
   bool has_attribute(uint16_t bit);
   void start_control_line();
   uint16_t store_under_free_number(int32_t& number);
-  void read_body_byte_range(int32_t from, uint8_t* buffer, uint16_t count, uint16_t& got);
   void scan_body();
 
   std::unique_ptr<State> state_;

@@ -1,0 +1,430 @@
+// MsgDirBase: opening and numbering, composing a message in its temporary file and
+// storing it under the next free number.
+#include "msgdir/msg_dir_base.h"
+
+#include <algorithm>
+
+#include "msgdir/msg_dir_state.h"
+#include "msgdir/stored_message.h"
+#include "support/date_time.h"
+#include "support/little_endian.h"
+#include "support/platform.h"
+#include "support/shared_file.h"
+#include "support/text_format.h"
+
+namespace quelp {
+
+MsgDirBase::MsgDirBase() : state_(std::make_unique<State>()) {}
+
+MsgDirBase::~MsgDirBase() {
+  State& s = *state_;
+  if (s.open_for_reading) s.message_file.close();
+  if (s.pending) discard();
+}
+
+// --- The directory and its numbers -------------------------------------------------
+
+void MsgDirBase::set_base_path(std::string_view path) {
+  state_->base_directory = std::string(path);
+  append_backslash(state_->base_directory);
+}
+
+uint16_t MsgDirBase::open_base() {
+  scan_directory();
+  return base_exists() ? 0 : kMsgDirMissing;
+}
+
+uint16_t MsgDirBase::close_base() {
+  return 0;
+}
+
+uint16_t MsgDirBase::create_base(uint16_t, uint16_t) {
+  return make_path(state_->base_directory) ? 0 : kMsgDirNotCreated;
+}
+
+bool MsgDirBase::base_exists() {
+  return file_exists(state_->base_directory + "Nul");
+}
+
+void MsgDirBase::set_mail_kind(uint8_t kind) {
+  state_->mail_kind = kind;
+}
+
+void MsgDirBase::set_default_zone(uint16_t zone) {
+  state_->default_zone = zone;
+}
+
+void MsgDirBase::scan_directory() {
+  State& s = *state_;
+  s.used_numbers.fill(0);
+  for (const FoundEntry& entry :
+       platform_find(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
+    mark_used(message_number_of(entry.name), true);
+  }
+}
+
+bool MsgDirBase::is_used(int32_t number) const {
+  if (number < kLowestMessageNumber || number > kHighestMessageNumber) return false;
+  return (state_->used_numbers[static_cast<size_t>(number / 8)] & (1u << (number % 8))) != 0;
+}
+
+void MsgDirBase::mark_used(int32_t number, bool used) {
+  if (number < kLowestMessageNumber || number > kHighestMessageNumber) return;
+  uint8_t& byte = state_->used_numbers[static_cast<size_t>(number / 8)];
+  const uint8_t bit = static_cast<uint8_t>(1u << (number % 8));
+  byte = used ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+}
+
+int32_t MsgDirBase::highest_message_number() {
+  for (int32_t n = kHighestMessageNumber; n >= kLowestMessageNumber; --n) {
+    if (is_used(n)) return n;
+  }
+  return 0;
+}
+
+int32_t MsgDirBase::count_messages() {
+  int32_t count = 0;
+  for (int32_t n = kLowestMessageNumber; n <= kHighestMessageNumber; ++n) {
+    if (is_used(n)) ++count;
+  }
+  return count;
+}
+
+std::string MsgDirBase::numbered_file_name(int32_t number) const {
+  return state_->base_directory + message_file_name(number);
+}
+
+// --- Composing ---------------------------------------------------------------------
+
+void MsgDirBase::start_new_message() {
+  State& s = *state_;
+  s.error_code = 0;
+  s.file_error = 0;
+  s.text_pos = kBodyStart;
+  s.dest_address.zone = s.dest_address.point = 0;
+  s.orig_address.zone = s.orig_address.point = 0;
+  if (s.pending) {
+    discard();
+  } else {
+    close_reading();
+  }
+  s.message_file_name = unique_file_name(s.base_directory);
+  if (s.message_file_name.empty()) {
+    s.error_code = kMsgDirNoTempName;
+  } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
+    s.pending = true;
+  } else {
+    s.error_code = kMsgDirTempOpenFailed;
+  }
+  if (s.pending) {
+    const uint8_t zeros[kHeaderSize] = {};
+    write_bytes_at(0, zeros, kHeaderSize);
+  }
+}
+
+void MsgDirBase::discard() {
+  State& s = *state_;
+  s.message_file.close();
+  erase_file(s.message_file_name);
+  s.pending = false;
+}
+
+void MsgDirBase::close_reading() {
+  State& s = *state_;
+  if (s.open_for_reading && s.message_file.close()) s.open_for_reading = false;
+}
+
+// A failed step on the message being composed means the file does not hold what the
+// caller wrote; the failure is kept so that save_message stores nothing.
+void MsgDirBase::note_file_failure() {
+  State& s = *state_;
+  if (!s.pending || s.file_error != 0) return;
+  s.file_error = last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+}
+
+void MsgDirBase::write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count) {
+  BufferedFile& file = state_->message_file;
+  if (!file.seek(offset) || !file.write(bytes, count)) note_file_failure();
+}
+
+void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, uint16_t& got) {
+  BufferedFile& file = state_->message_file;
+  got = 0;
+  if (!file.seek(offset) || !file.read(buffer, count, got)) note_file_failure();
+}
+
+void MsgDirBase::write_word_at(int32_t offset, uint16_t value) {
+  uint8_t bytes[kWordWidth];
+  put_u16(bytes, value);
+  write_bytes_at(offset, bytes, kWordWidth);
+}
+
+void MsgDirBase::write_packed_at(int32_t offset, uint32_t value) {
+  uint8_t bytes[kPackedTimeWidth];
+  put_u32(bytes, value);
+  write_bytes_at(offset, bytes, kPackedTimeWidth);
+}
+
+void MsgDirBase::write_text_at(int32_t offset, std::string_view text) {
+  write_bytes_at(offset, reinterpret_cast<const uint8_t*>(text.data()),
+                 static_cast<uint16_t>(text.size()));
+}
+
+void MsgDirBase::write_text_field(int32_t offset, std::string_view text, size_t max_length) {
+  std::string field = cut_text(text, max_length);
+  field.push_back('\0');
+  write_text_at(offset, field);
+}
+
+void MsgDirBase::set_from_name(std::string_view name) {
+  write_text_field(kFromNameOffset, name, kFromNameMax);
+}
+
+void MsgDirBase::set_to_name(std::string_view name) {
+  write_text_field(kToNameOffset, name, kToNameMax);
+}
+
+void MsgDirBase::set_subject(std::string_view subject) {
+  write_text_field(kSubjectOffset, subject, kSubjectMax);
+}
+
+void MsgDirBase::set_cost(uint16_t cost) {
+  write_word_at(kCostOffset, cost);
+}
+
+void MsgDirBase::set_reply_to(int32_t number) {
+  write_word_at(kReplyToOffset, static_cast<uint16_t>(number));
+}
+
+void MsgDirBase::set_first_reply(int32_t number) {
+  write_word_at(kFirstReplyOffset, static_cast<uint16_t>(number));
+}
+
+void MsgDirBase::set_date_text(std::string_view date) {
+  state_->date_text = cut_text(date, 8);
+  write_text_at(kHeaderDatePartOffset, header_date_part(state_->date_text));
+}
+
+void MsgDirBase::set_time_text(std::string_view time) {
+  state_->time_text = cut_text(time, 5);
+  write_text_at(kHeaderTimePartOffset, header_time_part(time) + std::string(1, '\0'));
+}
+
+// --- Attributes --------------------------------------------------------------------
+
+void MsgDirBase::set_attribute(uint16_t bit, bool on) {
+  const int32_t offset = bit > 0xFF ? kAttributeOffset + 1 : kAttributeOffset;
+  const uint8_t mask = static_cast<uint8_t>(bit > 0xFF ? bit >> 8 : bit);
+  uint8_t byte = 0;
+  uint16_t got = 0;
+  read_bytes_at(offset, &byte, 1, got);
+  byte = on ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+  write_bytes_at(offset, &byte, 1);
+}
+
+bool MsgDirBase::has_attribute(uint16_t bit) {
+  if (bit > 0xFF) return (read_header_byte(kAttributeOffset + 1) & (bit >> 8)) != 0;
+  return (read_header_byte(kAttributeOffset) & bit) != 0;
+}
+
+void MsgDirBase::set_local(bool on) {
+  set_attribute(kMsgLocal, on);
+}
+void MsgDirBase::set_received(bool on) {
+  set_attribute(kMsgReceived, on);
+}
+void MsgDirBase::set_private(bool on) {
+  set_attribute(kMsgPrivate, on);
+}
+void MsgDirBase::set_crash(bool on) {
+  set_attribute(kMsgCrash, on);
+}
+void MsgDirBase::set_kill_sent(bool on) {
+  set_attribute(kMsgKillSent, on);
+}
+void MsgDirBase::set_sent(bool on) {
+  set_attribute(kMsgSent, on);
+}
+void MsgDirBase::set_file_attach(bool on) {
+  set_attribute(kMsgFileAttach, on);
+}
+void MsgDirBase::set_return_receipt_request(bool on) {
+  set_attribute(kMsgReturnReceiptRequest, on);
+}
+void MsgDirBase::set_audit_request(bool on) {
+  set_attribute(kMsgAuditRequest, on);
+}
+void MsgDirBase::set_is_return_receipt(bool on) {
+  set_attribute(kMsgIsReturnReceipt, on);
+}
+void MsgDirBase::set_file_request(bool on) {
+  set_attribute(kMsgFileRequest, on);
+}
+
+bool MsgDirBase::is_local() {
+  return has_attribute(kMsgLocal);
+}
+bool MsgDirBase::is_crash() {
+  return has_attribute(kMsgCrash);
+}
+bool MsgDirBase::is_kill_sent() {
+  return has_attribute(kMsgKillSent);
+}
+bool MsgDirBase::is_sent() {
+  return has_attribute(kMsgSent);
+}
+bool MsgDirBase::is_file_attach() {
+  return has_attribute(kMsgFileAttach);
+}
+bool MsgDirBase::is_return_receipt_request() {
+  return has_attribute(kMsgReturnReceiptRequest);
+}
+bool MsgDirBase::is_audit_request() {
+  return has_attribute(kMsgAuditRequest);
+}
+bool MsgDirBase::is_return_receipt() {
+  return has_attribute(kMsgIsReturnReceipt);
+}
+bool MsgDirBase::is_file_request() {
+  return has_attribute(kMsgFileRequest);
+}
+bool MsgDirBase::is_received() {
+  return has_attribute(kMsgReceived);
+}
+bool MsgDirBase::is_private() {
+  return has_attribute(kMsgPrivate);
+}
+
+// --- Addresses and body ------------------------------------------------------------
+
+// An address control line starts on a line of its own.
+void MsgDirBase::start_control_line() {
+  State& s = *state_;
+  if (s.text_pos == kBodyStart) return;
+  uint8_t last = 0;
+  uint16_t got = 0;
+  read_bytes_at(s.text_pos - 1, &last, 1, got);
+  if (got != 1 || last != kCarriageReturn) write_char(kCarriageReturn);
+}
+
+void MsgDirBase::set_dest_address(const FidoAddress& address) {
+  State& s = *state_;
+  s.dest_address = address;
+  write_word_at(kDestNetOffset, address.net);
+  write_word_at(kDestNodeOffset, address.node);
+  if (s.mail_kind != kMailKindNetmail) return;
+  if (address.point != 0) {
+    start_control_line();
+    write_text_line(topt_line(address.point));
+  }
+  if (s.orig_address.zone != 0) {
+    start_control_line();
+    write_text_line(intl_line(s.dest_address, s.orig_address));
+  }
+}
+
+void MsgDirBase::set_orig_address(const FidoAddress& address) {
+  State& s = *state_;
+  s.orig_address = address;
+  write_word_at(kOrigNetOffset, address.net);
+  write_word_at(kOrigNodeOffset, address.node);
+  if (s.mail_kind != kMailKindNetmail) return;
+  if (address.point != 0) {
+    start_control_line();
+    write_text_line(fmpt_line(address.point));
+  }
+  if (s.dest_address.zone != 0) {
+    start_control_line();
+    write_text_line(intl_line(s.dest_address, s.orig_address));
+  }
+}
+
+void MsgDirBase::write_char(char c) {
+  State& s = *state_;
+  const uint8_t byte = static_cast<uint8_t>(c);
+  write_bytes_at(s.text_pos, &byte, 1);
+  ++s.text_pos;
+}
+
+void MsgDirBase::write_text(std::string_view text) {
+  for (char c : text) write_char(c);
+}
+
+void MsgDirBase::write_text_line(std::string_view text) {
+  write_text(text);
+  write_char(kCarriageReturn);
+}
+
+// --- Saving ------------------------------------------------------------------------
+
+// The first number to try: one above the highest in use, or 2 in a directory without
+// messages, since the tossers keep their high-water mark in 1.msg and never send it.
+static int32_t first_free_number(int32_t highest) {
+  return highest == 0 ? 2 : highest + 1;
+}
+
+uint16_t MsgDirBase::save_message() {
+  State& s = *state_;
+  if (!s.pending) {
+    s.current_number = 0;
+    if (s.error_code == kMsgDirNoTempName || s.error_code == kMsgDirTempOpenFailed) {
+      return s.error_code;
+    }
+    return kMsgDirNothingToSave;
+  }
+  write_char('\0');
+  write_packed_at(kDateArrivedOffset, now_packed());
+  write_packed_at(kDateWrittenOffset, date_written_value(s.date_text, s.time_text));
+
+  uint16_t status = s.file_error;
+  if (status == 0 && !s.message_file.sync()) status = io_failure_code();
+  if (status == 0 && !s.message_file.close()) status = io_failure_code();
+  int32_t number = 0;
+  if (status == 0) status = store_under_free_number(number);
+  if (status != 0) {
+    discard();
+    s.current_number = 0;
+    return status;
+  }
+  s.pending = false;
+  mark_used(number, true);
+  s.current_number = number;
+  // The message is stored; syncing its directory entry is the last step of care.
+  platform_sync_directory_of(numbered_file_name(number));
+  return 0;
+}
+
+uint16_t MsgDirBase::io_failure_code() const {
+  return last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+}
+
+// Renames the closed temporary file to a free number. Another program may take any
+// number at any moment, so a number found taken sends the search on to the next free
+// one; the rename itself never replaces a file.
+uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
+  State& s = *state_;
+  int32_t candidate = first_free_number(highest_message_number());
+  while (candidate <= kHighestMessageNumber) {
+    const std::string name = numbered_file_name(candidate);
+    const uint16_t rc =
+        file_exists(name) ? kDosFileExists : rename_file_noreplace(s.message_file_name, name);
+    if (rc == 0) {
+      number = candidate;
+      return 0;
+    }
+    if (rc != kDosFileExists) return rc;
+    scan_directory();
+    candidate = std::max(first_free_number(highest_message_number()), candidate + 1);
+  }
+  return kMsgDirBaseFull;
+}
+
+uint16_t MsgDirBase::always_zero() {
+  return 0;
+}
+bool MsgDirBase::always_true() {
+  return true;
+}
+void MsgDirBase::rewrite_header() {}
+
+}  // namespace quelp

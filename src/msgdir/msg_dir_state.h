@@ -1,0 +1,46 @@
+// The state record of a MsgDirBase, shared by its writing and its reading halves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "msgbase/message_base.h"
+#include "msgdir/msg_dir_base.h"
+#include "msgdir/stored_message.h"
+#include "support/buffered_file.h"
+#include "support/fido_address.h"
+
+namespace quelp {
+
+inline constexpr uint16_t kMessageFileBufferSize = 4000;
+// One bit per message number: number n is bit n % 8 of byte n / 8.
+inline constexpr size_t kUsedNumbersBytes = 4001;
+static_assert(kHighestMessageNumber / 8 < static_cast<int32_t>(kUsedNumbersBytes));
+
+struct MsgDirBase::State {
+  BufferedFile message_file{kMessageFileBufferSize};
+  int32_t text_pos = kBodyStart;  // next body byte to write or read
+  std::string message_file_name;  // the temporary file of the message being written
+  bool pending = false;           // that temporary file exists and is ours
+  bool open_for_reading = false;  // message_file holds the current numbered message
+  uint16_t error_code = 0;        // 1001/1002 from starting, 200/1000 from reading
+  uint16_t file_error = 0;        // first failed file step while composing
+  std::string base_directory;     // ends in "\" unless empty
+  FidoAddress dest_address;
+  FidoAddress orig_address;
+  int32_t text_start = kBodyStart;
+  int32_t scan_end = 0;
+  int32_t text_end = 0;  // end of the body being read (its closing NUL)
+  uint16_t default_zone = 1;
+  std::string date_text;  // MM-DD-YY
+  std::string time_text;  // HH:MM
+  bool end_of_text = false;
+  int32_t current_number = 0;  // 0: no message is current
+  std::string search_name_1;
+  std::string search_name_2;
+  uint8_t mail_kind = kMailKindEcho;
+  std::array<uint8_t, kUsedNumbersBytes> used_numbers{};
+};
+
+}  // namespace quelp
