@@ -1,0 +1,67 @@
+// Preparing a message definition for posting.
+#include "config/outgoing_message.h"
+
+#include "config/area_list.h"
+#include "config/msgid_serial.h"
+#include "config/send_day.h"
+#include "config/simple_address.h"
+#include "config/text_helpers.h"
+#include "support/text_format.h"
+
+namespace quelp {
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+std::string field(std::string_view text) {
+  return cut_text(text, kOutgoingTextLength);
+}
+
+}  // namespace
+
+void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefinition& definition,
+                              OutgoingMessage& message) {
+  message.send_today = is_due_today(definition.send_date);
+  message.is_netmail = contains(definition.area, "NETMAIL");
+  message.from_name = field(definition.sender_name);
+  message.orig_address = parse_simple_address(definition.sender_address);
+  message.to_name = field(definition.recipient_name);
+  message.dest_address = parse_simple_address(definition.recipient_address);
+  message.msgid = field(definition.sender_address + " " + make_msgid_serial());
+  message.subject = field(definition.subject);
+
+  message.area = field(definition.area);
+  message.area_missing = false;
+  if (message.is_netmail) {
+    message.base_path = field(settings.host_path + "NETMAIL\\");
+    message.is_jam = false;
+  } else {
+    std::string type;
+    std::string area_path;
+    look_up_area(settings.area_list_file, upper_case(definition.area), type, area_path);
+    message.base_path = field(settings.host_path + area_path);
+    message.is_jam = contains(upper_case(type), "JAM");
+    message.area_missing = area_path.empty();
+  }
+
+  std::string flags = upper_case(definition.flags);
+  message.crash = contains(flags, "CRA");
+  message.file_attach = contains(flags, "FAT");
+  message.file_request = contains(flags, "FRQ");
+  message.kill_file_sent = contains(flags, "KFS");
+
+  for (size_t i = 0; i < kTextLineCount; ++i) {
+    const std::string& line = definition.text_lines[i];
+    // A line holding the bare word MSGTEXT came from a "MSGTEXT" key without a blank.
+    message.text_lines[i] = upper_case(line) == "MSGTEXT" ? std::string() : line;
+  }
+
+  message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" +
+                         definition.sender_address + ")");
+  message.include_file = field(definition.include_file);
+}
+
+}  // namespace quelp

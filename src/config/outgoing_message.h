@@ -1,0 +1,44 @@
+// OutgoingMessage: a message definition made ready for posting: due or not, where its
+// base lies and of which type, addresses, flags, MSGID, origin and text.
+#pragma once
+
+#include <string>
+
+#include "config/general_settings.h"
+#include "config/message_definition.h"
+#include "support/fido_address.h"
+
+namespace quelp {
+
+inline constexpr size_t kOriginTextLength = 50;
+inline constexpr size_t kOutgoingTextLength = 255;
+
+struct OutgoingMessage {
+  bool send_today = false;
+  bool is_netmail = false;  // the area contains "NETMAIL"
+  bool is_jam = false;      // the area's type text contains "JAM"; never for netmail
+  std::string from_name;
+  FidoAddress orig_address;
+  std::string to_name;
+  FidoAddress dest_address;
+  std::string subject;
+  bool crash = false;           // FLAGS "CRA"
+  bool file_attach = false;     // FLAGS "FAT"
+  bool file_request = false;    // FLAGS "FRQ"
+  bool kill_file_sent = false;  // FLAGS "KFS"
+  std::string msgid;            // sender address, a blank, eight hexadecimal digits
+  std::string origin;           // origin cut to 50, " (", sender address, ")"
+  std::string include_file;
+  std::string base_path;
+  TextLines text_lines;
+  // The echo area named by "AREA" (upper case) and whether the area list gave no path
+  // for it (tag not listed, or an empty tag that matched an empty line): such a message
+  // is not posted.
+  std::string area;
+  bool area_missing = false;
+};
+
+void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefinition& definition,
+                              OutgoingMessage& message);
+
+}  // namespace quelp

@@ -1,0 +1,42 @@
+// Parsing configured addresses.
+#include "config/simple_address.h"
+
+#include "config/text_helpers.h"
+
+namespace quelp {
+
+namespace {
+
+// Position (1-based) of the first c in text, 0 when absent.
+int position_of(std::string_view text, char c) {
+  size_t at = text.find(c);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// count characters from the 1-based position start; empty when count is not positive or
+// start lies behind the end.
+std::string_view part(std::string_view text, int start, int count) {
+  if (count <= 0 || start < 1 || static_cast<size_t>(start) > text.size()) return {};
+  return text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(count));
+}
+
+uint16_t part_number(std::string_view text) {
+  return static_cast<uint16_t>(text_to_number(text));
+}
+
+}  // namespace
+
+FidoAddress parse_simple_address(std::string_view text) {
+  int colon = position_of(text, ':');
+  int slash = position_of(text, '/');
+  int dot = position_of(text, '.');
+  int length = static_cast<int>(text.size());
+  FidoAddress address;
+  address.zone = part_number(part(text, 1, colon - 1));
+  address.net = part_number(part(text, colon + 1, slash - colon - 1));
+  address.node = part_number(part(text, slash + 1, dot - slash - 1));
+  address.point = part_number(part(text, dot + 1, length - dot));
+  return address;
+}
+
+}  // namespace quelp

@@ -1,0 +1,14 @@
+// The plain address form of the configuration: zone:net/node.point, every part required,
+// no defaults.
+#pragma once
+
+#include <string_view>
+
+#include "support/fido_address.h"
+
+namespace quelp {
+
+// Splits at the first ":", "/" and "."; a part that is empty or no number gives 0.
+FidoAddress parse_simple_address(std::string_view text);
+
+}  // namespace quelp

@@ -1,0 +1,75 @@
+// Reading [General]: the three keys, the joined area list path, the message count.
+#include "config/general_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+struct GeneralCase {
+  const char* name;
+  std::string contents;
+  std::string host_path;
+  std::string area_list_file;
+  int message_count;
+  bool error;
+};
+
+TEST(GeneralSettingsTest, Table) {
+  const GeneralCase cases[] = {
+      {"all keys", "[General]\nTMPATH /fido/\nTMBBS TM.BBS\nNUMMSGS 3\n", "/fido/", "/fido/TM.BBS",
+       3, false},
+      {"small letters", "[general]\ntmpath C:\\TM\\\ntmbbs tm.bbs\nnummsgs 12\n", "C:\\TM\\",
+       "C:\\TM\\tm.bbs", 12, false},
+      {"no final backslash joins without separator",
+       "[GENERAL]\nTMPATH /fido\nTMBBS TM.BBS\n"
+       "NUMMSGS 1\n",
+       "/fido", "/fidoTM.BBS", 1, false},
+      {"count not a number", "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS many\n", "a/", "a/b", 0,
+       false},
+      {"count 256 wraps to 0", "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 256\n", "a/", "a/b", 0,
+       false},
+      {"count 300 wraps to 44", "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 300\n", "a/", "a/b", 44,
+       false},
+      {"count in hexadecimal", "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS $10\n", "a/", "a/b", 16,
+       false},
+      {"missing NUMMSGS", "[GENERAL]\nTMPATH a/\nTMBBS b\n", "a/", "a/b", 0, true},
+      {"missing TMBBS", "[GENERAL]\nTMPATH a/\nNUMMSGS 1\n", "a/", "a/", 1, true},
+      {"missing section", "[MESSAGE-1]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n", "", "", 0, true},
+      {"keys behind the next header", "[GENERAL]\n[MESSAGE-1]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n", "",
+       "", 0, true},
+  };
+  TempDir dir;
+  for (const GeneralCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("Q.CFG"), c.contents);
+    ConfigFile config(dir.file("Q.CFG"));
+    GeneralSettings settings;
+    read_general_settings(config, settings);
+    EXPECT_EQ(config.error, c.error);
+    if (c.error) continue;  // the run ends before any value is used
+    EXPECT_EQ(settings.host_path, c.host_path);
+    EXPECT_EQ(settings.area_list_file, c.area_list_file);
+    EXPECT_EQ(settings.message_count, c.message_count);
+  }
+}
+
+TEST(GeneralSettingsTest, PathsAreCutToTheirFieldWidths) {
+  TempDir dir;
+  std::string long_path(100, 'p');
+  write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH " + long_path + "\nTMBBS " +
+                                    std::string(30, 'b') + "\nNUMMSGS 1\n");
+  ConfigFile config(dir.file("Q.CFG"));
+  GeneralSettings settings;
+  read_general_settings(config, settings);
+  EXPECT_EQ(settings.host_path, std::string(80, 'p'));
+  EXPECT_EQ(settings.area_list_file, std::string(80, 'p') + std::string(12, 'b'));
+}
+
+}  // namespace
+}  // namespace quelp

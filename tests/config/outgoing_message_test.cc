@@ -1,0 +1,158 @@
+// Preparing definitions for posting: netmail and area resolution, flags, origin, text.
+#include "config/outgoing_message.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+class OutgoingMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_.host_path = dir_.path() + "/";
+    settings_.area_list_file = dir_.file("TM.BBS");
+    settings_.message_count = 1;
+    write_file(dir_.file("TM.BBS"),
+               "% areas of the host\r\n"
+               "@LINE\r\n"
+               "MSGS\\LOCAL LOCAL JAM\r\n"
+               "MSGS\\FIDO FIDO.CHAT *.MSG\r\n"
+               "  msgs\\jam2 JAM2 squish,jam\r\n");
+    definition_.send_date = "00-00 ALL";
+    definition_.sender_name = "Jane Sysop";
+    definition_.sender_address = "2:280/1.0";
+    definition_.recipient_name = "All";
+    definition_.recipient_address = "2:280/2.3";
+    definition_.subject = "Hello";
+    definition_.area = "LOCAL";
+    definition_.origin = "My BBS";
+    definition_.text_lines[0] = "line";
+    definition_.text_lines[1] = std::string(kEndOfText);
+  }
+  OutgoingMessage prepare() {
+    OutgoingMessage m;
+    prepare_outgoing_message(settings_, definition_, m);
+    return m;
+  }
+  TempDir dir_;
+  GeneralSettings settings_;
+  MessageDefinition definition_;
+};
+
+TEST_F(OutgoingMessageTest, FieldsFromTheDefinition) {
+  OutgoingMessage m = prepare();
+  EXPECT_TRUE(m.send_today);
+  EXPECT_FALSE(m.is_netmail);
+  EXPECT_EQ(m.from_name, "Jane Sysop");
+  EXPECT_EQ(m.orig_address, (FidoAddress{2, 280, 1, 0}));
+  EXPECT_EQ(m.to_name, "All");
+  EXPECT_EQ(m.dest_address, (FidoAddress{2, 280, 2, 3}));
+  EXPECT_EQ(m.subject, "Hello");
+  EXPECT_EQ(m.origin, "My BBS (2:280/1.0)");
+  ASSERT_EQ(m.msgid.size(), std::string("2:280/1.0 ").size() + 8);
+  EXPECT_EQ(m.msgid.substr(0, 10), "2:280/1.0 ");
+  EXPECT_EQ(m.text_lines[0], "line");
+  EXPECT_EQ(m.text_lines[1], kEndOfText);
+}
+
+TEST_F(OutgoingMessageTest, NotDueIsStillPrepared) {
+  definition_.send_date = "";
+  OutgoingMessage m = prepare();
+  EXPECT_FALSE(m.send_today);
+  EXPECT_EQ(m.base_path, settings_.host_path + "MSGS\\LOCAL");
+}
+
+TEST_F(OutgoingMessageTest, NetmailDoesNotReadTheAreaList) {
+  std::remove(settings_.area_list_file.c_str());
+  definition_.area = "MY-NETMAIL";  // contains NETMAIL
+  OutgoingMessage m = prepare();
+  EXPECT_TRUE(m.is_netmail);
+  EXPECT_FALSE(m.is_jam);
+  EXPECT_FALSE(m.area_missing);
+  EXPECT_EQ(m.base_path, settings_.host_path + "NETMAIL\\");
+}
+
+TEST_F(OutgoingMessageTest, AreaResolution) {
+  struct Case {
+    const char* area;
+    std::string base_path;
+    bool is_jam;
+    bool area_missing;
+  };
+  const std::string host = settings_.host_path;
+  const Case cases[] = {
+      {"LOCAL", host + "MSGS\\LOCAL", true, false},
+      {"FIDO.CHAT", host + "MSGS\\FIDO", false, false},
+      {"JAM2", host + "MSGS\\JAM2", true, false},
+      {"UNKNOWN", host, true, true},  // type of the last line, but not to be posted
+      {"", host, false, true},        // matches the "%" line: no path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    definition_.area = c.area;
+    OutgoingMessage m = prepare();
+    EXPECT_EQ(m.base_path, c.base_path);
+    EXPECT_EQ(m.is_jam, c.is_jam);
+    EXPECT_EQ(m.area_missing, c.area_missing);
+    EXPECT_EQ(m.area, c.area);
+  }
+}
+
+TEST_F(OutgoingMessageTest, Flags) {
+  struct Case {
+    const char* flags;
+    bool crash, file_attach, file_request, kill_file_sent;
+  };
+  const Case cases[] = {
+      {"", false, false, false, false},     {"cra,kfs", true, false, false, true},
+      {"FATFRQ", false, true, true, false}, {"KFS CRA FRQ FAT", true, true, true, true},
+      {"CR A", false, false, false, false},
+  };
+  definition_.area = "NETMAIL";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    definition_.flags = c.flags;
+    OutgoingMessage m = prepare();
+    EXPECT_EQ(m.crash, c.crash);
+    EXPECT_EQ(m.file_attach, c.file_attach);
+    EXPECT_EQ(m.file_request, c.file_request);
+    EXPECT_EQ(m.kill_file_sent, c.kill_file_sent);
+  }
+}
+
+TEST_F(OutgoingMessageTest, OriginOfSixtyCharactersKeepsFifty) {
+  definition_.origin = std::string(50, 'a') + std::string(10, 'b');
+  EXPECT_EQ(prepare().origin, std::string(50, 'a') + " (2:280/1.0)");
+}
+
+TEST_F(OutgoingMessageTest, BareMsgtextLinesBecomeEmpty) {
+  definition_.text_lines[0] = "MSGTEXT";
+  definition_.text_lines[1] = "msgText";
+  definition_.text_lines[2] = "MSGTEXT x";
+  definition_.text_lines[3] = std::string(kEndOfText);
+  OutgoingMessage m = prepare();
+  EXPECT_EQ(m.text_lines[0], "");
+  EXPECT_EQ(m.text_lines[1], "");
+  EXPECT_EQ(m.text_lines[2], "MSGTEXT x");
+  EXPECT_EQ(m.text_lines[3], kEndOfText);
+}
+
+TEST_F(OutgoingMessageTest, EveryPreparedMessageDrawsTheNextSerial) {
+  OutgoingMessage first = prepare();
+  OutgoingMessage second = prepare();
+  EXPECT_NE(first.msgid, second.msgid);
+}
+
+TEST_F(OutgoingMessageTest, MissingAreaListIsFatalEvenWhenNotDue) {
+  std::remove(settings_.area_list_file.c_str());
+  definition_.send_date = "";
+  EXPECT_EXIT(prepare(), ::testing::ExitedWithCode(2), "");
+}
+
+}  // namespace
+}  // namespace quelp

@@ -1,0 +1,36 @@
+// The configuration's plain address form.
+#include "config/simple_address.h"
+
+#include <gtest/gtest.h>
+
+namespace quelp {
+namespace {
+
+TEST(SimpleAddressTest, Forms) {
+  struct Case {
+    const char* text;
+    FidoAddress expected;
+  };
+  const Case cases[] = {
+      {"2:280/1.0", {2, 280, 1, 0}},
+      {"1:10/20.3", {1, 10, 20, 3}},
+      {"2:280/1", {2, 280, 0, 0}},  // without the point part node is 0 too
+      {"280/1.5", {0, 280, 1, 5}},  // no zone: net from the start
+      {"2:280.1", {2, 0, 0, 1}},    // no net/node separator
+      {"", {0, 0, 0, 0}},
+      {"5", {0, 0, 0, 5}},  // no "." takes the whole text as point
+      {"x:y/z.w", {0, 0, 0, 0}},
+      {" 2: 280/ 1. 0", {2, 280, 1, 0}},  // leading blanks of each part are allowed
+      {"2 :280/1.0", {0, 280, 1, 0}},     // a trailing blank makes a part no number
+      {"1:70000/1.0", {1, 4464, 1, 0}},   // low 16 bits
+      {"$10:$20/$30.$1", {16, 32, 48, 1}},
+      {"2:280/1.5@fidonet", {2, 280, 1, 0}},  // a domain spoils the point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_simple_address(c.text), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quelp
