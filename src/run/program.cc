@@ -1,0 +1,56 @@
+// The main sequence.
+#include "run/program.h"
+
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/general_settings.h"
+#include "config/message_definition.h"
+#include "config/outgoing_message.h"
+#include "run/command_line.h"
+#include "support/platform.h"
+
+namespace quelp {
+
+int run_program(int argc, char** argv) {
+  install_out_of_memory_handler();
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+
+  std::string config_path;
+  switch (parse_command_line(parameters, config_path)) {
+    case SkipCause::kUsage:
+      return 0;
+    case SkipCause::kRanToday:
+      console_line("Already ran today, so skipping now.");
+      return 0;
+    case SkipCause::kNone:
+      break;
+  }
+
+  ConfigFile config(config_path);
+  if (config.error) {
+    console_line("Error opening configfile...");
+    return 0;
+  }
+  GeneralSettings settings;
+  read_general_settings(config, settings);
+  if (config.error) {
+    console_line("There is an error in the [General] part of the config file");
+    return 0;
+  }
+  console_write("Quelp: ");
+  console_line("working...");
+
+  // One record of each kind, overwritten for every message number.
+  MessageDefinition definition;
+  OutgoingMessage message;
+  for (int number = 1; number <= settings.message_count; ++number) {
+    read_message_definition(config, static_cast<uint8_t>(number), definition);
+    prepare_outgoing_message(settings, definition, message);
+  }
+  return 0;
+}
+
+}  // namespace quelp

@@ -1,0 +1,117 @@
+// The main sequence on the binary: configuration errors, fatal errors and their exit
+// codes, the progress line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run/quelp_runner.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::console_lines;
+using testing::run_quelp;
+using testing::set_file_stamp;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr char kWhen[] = "2024-03-04 10:00:00";  // a Monday
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void write_config(const std::string& contents, const std::string& name = "QUELP.CFG") {
+    write_file(dir_.file(name), contents);
+    set_file_stamp(dir_.file(name), "2024-03-01 08:00:00");
+  }
+  TempDir dir_;
+};
+
+TEST_F(ProgramTest, MissingConfigurationIsFatalBeforeAnyLine) {
+  auto result = run_quelp(dir_.path(), "", kWhen);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.output.rfind("Fatal error 2 (", 0), 0u) << result.output;
+  EXPECT_NE(result.output.find("QUELP.CFG\r\n"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("\r\n"), result.output.size() - 2) << "one line only";
+
+  result = run_quelp(dir_.path(), "NOPE.CFG /F", kWhen);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.output.find("NOPE.CFG"), std::string::npos) << result.output;
+}
+
+TEST_F(ProgramTest, ConfigurationInAMissingDirectoryGivesThree) {
+  auto result = run_quelp(dir_.path(), "nodir/QUELP.CFG", kWhen);
+  EXPECT_EQ(result.exit_code, 3) << result.output;
+  EXPECT_EQ(result.output.rfind("Fatal error 3 (", 0), 0u) << result.output;
+}
+
+TEST_F(ProgramTest, GeneralSectionErrors) {
+  const char* broken[] = {
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\n",
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\n",
+      "[GENERAL]\nTMPATH host/\nNUMMSGS 1\n",
+      "[GENERAL]\nTMBBS TM.BBS\nNUMMSGS 1\n",
+      " [GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n",
+      "",
+  };
+  for (const char* contents : broken) {
+    SCOPED_TRACE(contents);
+    write_config(contents);
+    auto result = run_quelp(dir_.path(), "", kWhen);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output,
+              console_lines({"There is an error in the [General] part of the config file"}));
+  }
+}
+
+TEST_F(ProgramTest, LineEndsOfTheConfiguration) {
+  const char* configs[] = {
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 0\n",
+      "[GENERAL]\r\nTMPATH host/\r\nTMBBS TM.BBS\r\nNUMMSGS 0\r\n",
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 0",
+  };
+  for (const char* contents : configs) {
+    SCOPED_TRACE(contents);
+    write_config(contents);
+    auto result = run_quelp(dir_.path(), "/F", kWhen);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
+  }
+}
+
+TEST_F(ProgramTest, MissingAreaListIsFatalAtTheFirstEchoMessageDueOrNot) {
+  // Message 1 is netmail (no area list needed), message 2 an echo message not due today,
+  // message 3 would be due.
+  write_config(
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 3\n"
+      "[MESSAGE-1]\nSENDDATE 00-00 TUE\nAREA NETMAIL\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 TUE\nAREA LOCAL\n"
+      "[MESSAGE-3]\nSENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME All\n");
+  std::filesystem::create_directory(dir_.file("host"));
+  auto result = run_quelp(dir_.path(), "", kWhen);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(
+      result.output,
+      "Quelp: working...\r\nFatal error 2 (file not found) reading area list host/TM.BBS\r\n");
+}
+
+TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
+  write_config(
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n"
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
+  auto result = run_quelp(dir_.path(), "", kWhen);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(
+      result.output,
+      "Quelp: working...\r\nFatal error 3 (path not found) reading area list host/TM.BBS\r\n");
+}
+
+TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
+  write_config("[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 256\n[MESSAGE-1]\nAREA LOCAL\n");
+  auto result = run_quelp(dir_.path(), "", kWhen);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
+}
+
+}  // namespace
+}  // namespace quelp

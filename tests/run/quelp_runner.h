@@ -1,0 +1,27 @@
+// Runs the built quelp binary in a directory at a chosen local date and time (through
+// faketime), capturing its standard output and exit code, and reads and sets the
+// modification stamps of files the way the program sees them.
+#pragma once
+
+#include <string>
+
+namespace quelp::testing {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Runs `quelp <arguments>` with the working directory `directory` at the faked local
+// time `when` ("YYYY-MM-DD HH:MM:SS", time zone UTC). arguments is a shell word list.
+RunResult run_quelp(const std::string& directory, const std::string& arguments,
+                    const std::string& when);
+
+// The file's modification time as "YYYY-MM-DD HH:MM:SS" (UTC), and setting it.
+std::string file_stamp(const std::string& path);
+void set_file_stamp(const std::string& path, const std::string& when);
+
+// "a\r\nb\r\n" from {"a", "b"}: the console's lines.
+std::string console_lines(std::initializer_list<std::string> lines);
+
+}  // namespace quelp::testing
