@@ -1,0 +1,35 @@
+// JamIndexRecord: the 8-byte record of the JAM index file; record n belongs to message
+// number base_msg_num + n and points at its header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quelp {
+
+namespace jam_index_record_layout {
+inline constexpr size_t kToCrc = 0;
+inline constexpr size_t kHdrOffset = 4;
+inline constexpr size_t kSize = 8;
+}  // namespace jam_index_record_layout
+
+// Both fields of the record of a deleted message.
+inline constexpr uint32_t kJamIndexDeleted = 0xFFFFFFFF;
+
+struct JamIndexRecord {
+  uint32_t to_crc = 0;
+  uint32_t hdr_offset = 0;
+  bool operator==(const JamIndexRecord&) const = default;
+
+  // The record counts as a message: the offset is not negative read as signed, and
+  // the recipient CRC is not the one of an empty or deleted entry.
+  bool is_present() const {
+    return static_cast<int32_t>(hdr_offset) >= 0 && to_crc != kJamIndexDeleted;
+  }
+};
+
+bool encode_jam_index_record(const JamIndexRecord& record, std::span<uint8_t> out);
+bool decode_jam_index_record(std::span<const uint8_t> in, JamIndexRecord& record);
+
+}  // namespace quelp
