@@ -1,0 +1,237 @@
+// Numbering and storing in a *.MSG directory: which number a saved message gets, that a
+// number taken by another program is never overwritten, and that every failure to store
+// is reported and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "msg_dir_test_util.h"
+#include "msgdir/msg_dir_base.h"
+#include "support/platform.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::PostedMessage;
+using testing::TempDir;
+
+std::vector<std::string> names_of(const TempDir& dir) {
+  return testing::list_dir(dir.path());
+}
+
+// Any temporary file of an unsaved message left in the directory.
+bool has_temporary_file(const TempDir& dir) {
+  for (const std::string& name : names_of(dir)) {
+    if (name.rfind("quelp-", 0) == 0) return true;
+  }
+  return false;
+}
+
+void touch(const TempDir& dir, const std::string& name) {
+  testing::write_file(dir.file(name), "other program's message");
+}
+
+// A directory base opened on dir with a message started in it.
+void open_and_start(MsgDirBase& base, const TempDir& dir) {
+  base.set_base_path(dir.path());
+  ASSERT_EQ(base.open_base(), 0);
+  base.set_mail_kind(kMailKindNetmail);
+  base.start_new_message();
+  testing::compose_as_poster(base, PostedMessage{});
+}
+
+TEST(MsgDirNumbering, EmptyDirectoryStartsAtTwoThenCountsUp) {
+  TempDir dir;
+  int32_t first = 0;
+  int32_t second = 0;
+  ASSERT_EQ(testing::post_one(dir.path(), PostedMessage{}, &first), 0);
+  ASSERT_EQ(testing::post_one(dir.path(), PostedMessage{}, &second), 0);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 3);
+  EXPECT_EQ(names_of(dir), (std::vector<std::string>{"2.msg", "3.msg"}));
+}
+
+TEST(MsgDirNumbering, HighWaterMarkFileAloneGivesTwo) {
+  TempDir dir;
+  touch(dir, "1.msg");
+  int32_t number = 0;
+  ASSERT_EQ(testing::post_one(dir.path(), PostedMessage{}, &number), 0);
+  EXPECT_EQ(number, 2);
+}
+
+TEST(MsgDirNumbering, OnlyNamesThatAreNumbersInRangeCount) {
+  TempDir dir;
+  for (const char* name : {"1.MSG", "2.MSG", "7.MSG", "0.MSG", "32000.MSG", "ABC.MSG", "NOTES.TXT"})
+    touch(dir, name);
+  MsgDirBase base;
+  base.set_base_path(dir.path());
+  ASSERT_EQ(base.open_base(), 0);
+  EXPECT_EQ(base.highest_message_number(), 7);
+  EXPECT_EQ(base.count_messages(), 3);
+  base.start_new_message();
+  ASSERT_EQ(base.save_message(), 0);
+  EXPECT_EQ(base.get_message_number(), 8);
+  EXPECT_TRUE(testing::path_exists(dir.file("8.msg")));
+}
+
+TEST(MsgDirNumbering, MixedCaseNamesCount) {
+  TempDir dir;
+  for (const char* name : {"3.Msg", "12.mSg", "5.msg", "40.MsG"}) touch(dir, name);
+  MsgDirBase base;
+  base.set_base_path(dir.path());
+  ASSERT_EQ(base.open_base(), 0);
+  EXPECT_EQ(base.highest_message_number(), 40);
+  EXPECT_EQ(base.count_messages(), 4);
+}
+
+TEST(MsgDirNumbering, FilesCreatedAfterOpeningPushTheNumberOn) {
+  struct Case {
+    std::vector<std::string> created;
+    int32_t expected;
+  } cases[] = {
+      {{"8.MSG"}, 9}, {{"8.msg", "9.Msg", "10.MSG"}, 11}, {{"9.msg"}, 8},  // 8 is still free
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.created.front());
+    TempDir dir;
+    touch(dir, "7.msg");
+    MsgDirBase base;
+    open_and_start(base, dir);
+    for (const std::string& name : c.created) touch(dir, name);
+    ASSERT_EQ(base.save_message(), 0);
+    EXPECT_EQ(base.get_message_number(), c.expected);
+    for (const std::string& name : c.created) {
+      EXPECT_EQ(testing::read_file(dir.file(name)), "other program's message") << name;
+    }
+    EXPECT_EQ(names_of(dir).size(), c.created.size() + 2);
+  }
+}
+
+TEST(MsgDirNumbering, NumberTakenByADirectoryIsPassedOver) {
+  TempDir dir;
+  touch(dir, "7.msg");
+  MsgDirBase base;
+  open_and_start(base, dir);
+  ASSERT_EQ(::system(("mkdir '" + dir.file("8.msg") + "'").c_str()), 0);
+  ASSERT_EQ(base.save_message(), 0);
+  EXPECT_EQ(base.get_message_number(), 9);
+}
+
+TEST(MsgDirNumbering, SecondSaveOnOneBaseTakesTheNextNumber) {
+  TempDir dir;
+  MsgDirBase base;
+  open_and_start(base, dir);
+  ASSERT_EQ(base.save_message(), 0);
+  base.start_new_message();
+  base.write_text_line("second");
+  ASSERT_EQ(base.save_message(), 0);
+  EXPECT_EQ(base.get_message_number(), 3);
+  EXPECT_FALSE(has_temporary_file(dir));
+}
+
+TEST(MsgDirSaving, FullBaseStoresNothingAndSaysSo) {
+  TempDir dir;
+  touch(dir, "31999.msg");
+  MsgDirBase base;
+  open_and_start(base, dir);
+  EXPECT_EQ(base.save_message(), kMsgDirBaseFull);
+  EXPECT_EQ(base.get_message_number(), 0);
+  EXPECT_EQ(names_of(dir), std::vector<std::string>{"31999.msg"});
+}
+
+TEST(MsgDirSaving, LastNumberIsUsedThenTheBaseIsFull) {
+  TempDir dir;
+  touch(dir, "31998.msg");
+  MsgDirBase base;
+  open_and_start(base, dir);
+  ASSERT_EQ(base.save_message(), 0);
+  EXPECT_EQ(base.get_message_number(), 31999);
+  base.start_new_message();
+  EXPECT_EQ(base.save_message(), kMsgDirBaseFull);
+  EXPECT_EQ(names_of(dir), (std::vector<std::string>{"31998.msg", "31999.msg"}));
+}
+
+TEST(MsgDirSaving, NumbersTakenUpToTheTopMakeTheBaseFull) {
+  TempDir dir;
+  touch(dir, "31997.msg");
+  MsgDirBase base;
+  open_and_start(base, dir);
+  touch(dir, "31998.MSG");
+  touch(dir, "31999.Msg");
+  EXPECT_EQ(base.save_message(), kMsgDirBaseFull);
+  EXPECT_FALSE(has_temporary_file(dir));
+  EXPECT_EQ(testing::read_file(dir.file("31999.Msg")), "other program's message");
+}
+
+TEST(MsgDirSaving, NoTemporaryNameReportsItsCodeAndMarksNoNumber) {
+  TempDir dir;
+  MsgDirBase base;
+  base.set_base_path(dir.file("missing"));
+  EXPECT_EQ(base.open_base(), kMsgDirMissing);
+  base.start_new_message();
+  base.write_text_line("nowhere to go");
+  EXPECT_EQ(base.save_message(), kMsgDirNoTempName);
+  EXPECT_EQ(base.get_message_number(), 0);
+  EXPECT_EQ(base.highest_message_number(), 0);
+  EXPECT_TRUE(names_of(dir).empty());
+}
+
+TEST(MsgDirSaving, SaveWithoutAStartedMessageStoresNothing) {
+  TempDir dir;
+  MsgDirBase base;
+  base.set_base_path(dir.path());
+  ASSERT_EQ(base.open_base(), 0);
+  EXPECT_EQ(base.save_message(), kMsgDirNothingToSave);
+  base.start_new_message();
+  ASSERT_EQ(base.save_message(), 0);
+  EXPECT_EQ(base.save_message(), kMsgDirNothingToSave);
+  EXPECT_EQ(names_of(dir), std::vector<std::string>{"2.msg"});
+}
+
+TEST(MsgDirSaving, FailedWriteStoresNothing) {
+  TempDir dir;
+  MsgDirBase base;
+  open_and_start(base, dir);
+  set_write_fault_hook([](int) -> uint16_t { return kDosDiskFull; });
+  const uint16_t status = base.save_message();
+  set_write_fault_hook({});
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(base.get_message_number(), 0);
+  EXPECT_TRUE(names_of(dir).empty());
+}
+
+TEST(MsgDirSaving, FailedWriteMidBodyStoresNothing) {
+  TempDir dir;
+  MsgDirBase base;
+  open_and_start(base, dir);
+  // The body outgrows the file buffer while the disk is full, then the disk recovers.
+  set_write_fault_hook([](int) -> uint16_t { return kDosDiskFull; });
+  for (int i = 0; i < 300; ++i) base.write_text_line("a line that fills the buffer quickly");
+  set_write_fault_hook({});
+  base.write_text_line("last line");
+  EXPECT_NE(base.save_message(), 0);
+  EXPECT_TRUE(names_of(dir).empty());
+}
+
+TEST(MsgDirSaving, UnsavedMessageLeavesNoTemporaryFile) {
+  TempDir dir;
+  touch(dir, "5.msg");
+  {
+    MsgDirBase base;
+    open_and_start(base, dir);
+    EXPECT_TRUE(has_temporary_file(dir));
+    base.start_new_message();  // discards the first
+    EXPECT_EQ(names_of(dir).size(), 2u);
+    base.seek_message(1);
+    base.read_message_header();  // discards the second
+    EXPECT_FALSE(has_temporary_file(dir));
+    base.start_new_message();
+    EXPECT_TRUE(has_temporary_file(dir));
+  }  // destroying discards the third
+  EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+}
+
+}  // namespace
+}  // namespace quelp
