@@ -112,5 +112,10 @@ void install_out_of_memory_handler();
 // Test seam: when set, called before every platform_write; a non-zero answer makes that
 // write fail with the code without writing. Pass an empty function to remove it.
 void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
+// The same for platform_read.
+void set_read_fault_hook(std::function<uint16_t(int fd)> hook);
+// The code for an errno where a path is at hand: a missing file whose directory is
+// missing too is "path not found" (3).
+uint16_t dos_code_for_path(int err, std::string_view native_path);
 
 }  // namespace quelp
