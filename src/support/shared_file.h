@@ -44,8 +44,8 @@ bool seek_file(DiskFile& file, int32_t position);
 uint16_t open_file_once(DiskFile& file, uint16_t record_size);  // uses open_mode
 uint16_t create_file(DiskFile& file, uint16_t record_size);     // create or empty, read/write
 uint16_t close_file(DiskFile& file);
-int32_t file_position(DiskFile& file);  // in records; -1 when not open
-int32_t file_length(DiskFile& file);    // in records; -1 when not open
+int32_t file_position(DiskFile& file);                 // in records; -1 when not open
+int32_t file_length(DiskFile& file);                   // in records; -1 when not open
 uint16_t truncate_file(DiskFile& file, int32_t size);  // in records
 uint16_t sync_file(DiskFile& file);
 uint16_t get_file_time(DiskFile& file, uint32_t& packed);
@@ -59,8 +59,7 @@ uint16_t unlock_region(DiskFile& file, int32_t offset, int32_t length);
 bool file_exists(std::string_view name);
 int32_t file_size_by_name(std::string_view name);
 uint16_t read_file_at(std::string_view name, void* buffer, uint16_t count, int32_t position);
-uint16_t write_file_at(std::string_view name, const void* buffer, uint16_t count,
-                       int32_t position);
+uint16_t write_file_at(std::string_view name, const void* buffer, uint16_t count, int32_t position);
 uint16_t write_file_start(std::string_view name, const void* buffer, uint16_t count);
 uint16_t extend_file(std::string_view name, int32_t size);
 std::string unique_file_name(std::string_view directory);

@@ -1,0 +1,502 @@
+#include "support/shared_file.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "support/platform.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::list_dir;
+using testing::path_exists;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+double seconds_since(const struct timespec& start) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec - start.tv_sec) +
+         static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+struct timespec monotonic_now() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+std::string to_dos(const std::string& posix) {
+  std::string s = posix;
+  for (char& c : s) {
+    if (c == '/') c = '\\';
+  }
+  return s;
+}
+
+// Every test starts from the program's settings and leaves no hooks behind.
+class SharedFile : public ::testing::Test {
+ protected:
+  void SetUp() override { take_io_error(); }
+  void TearDown() override {
+    retry_count = 150;
+    retry_delay_ms = 100;
+    open_mode = 2;
+    set_write_fault_hook({});
+    set_read_fault_hook({});
+    take_io_error();
+  }
+  DiskFile open_existing(const std::string& path, uint8_t mode = kOpenReadWriteDenyNone) {
+    DiskFile f;
+    EXPECT_TRUE(bind_file_name(f, path));
+    open_mode = mode;
+    EXPECT_TRUE(shared_open(f, 1)) << path << " code " << last_io_result;
+    return f;
+  }
+  TempDir dir;
+};
+
+TEST_F(SharedFile, BindCutsThePathAndTouchesNothing) {
+  DiskFile f;
+  const std::string long_path(100, 'a');
+  EXPECT_TRUE(bind_file_name(f, long_path));
+  EXPECT_EQ(f.path, std::string(79, 'a'));
+  EXPECT_FALSE(f.is_open);
+  EXPECT_EQ(last_io_result, 0);
+  EXPECT_FALSE(path_exists(long_path.substr(0, 79)));
+}
+
+TEST_F(SharedFile, PendingErrorIsTakenOnce) {
+  DiskFile f;
+  bind_file_name(f, dir.file("x"));
+  EXPECT_EQ(close_file(f), kDosFileNotOpen);
+  EXPECT_EQ(take_io_error(), kDosFileNotOpen);
+  EXPECT_EQ(take_io_error(), 0);
+  // A failure nobody took is what the next bind reports.
+  close_file(f);
+  EXPECT_FALSE(bind_file_name(f, dir.file("x")));
+  EXPECT_EQ(last_io_result, kDosFileNotOpen);
+  EXPECT_TRUE(bind_file_name(f, dir.file("x")));
+}
+
+TEST_F(SharedFile, OpenReportsMissingFileAndPath) {
+  DiskFile f;
+  bind_file_name(f, dir.file("missing.msg"));
+  EXPECT_FALSE(shared_open(f, 1));
+  EXPECT_EQ(last_io_result, 2);
+  EXPECT_FALSE(f.is_open);
+  bind_file_name(f, dir.file("nodir/missing.msg"));
+  EXPECT_FALSE(shared_open(f, 1));
+  EXPECT_EQ(last_io_result, 3);
+  EXPECT_EQ(take_io_error(), 0) << "the attempts take their own errors";
+}
+
+TEST_F(SharedFile, OpenUsesTheAccessOfOpenMode) {
+  write_file(dir.file("f"), "abc");
+  DiskFile f = open_existing(dir.file("f"), kOpenReadDenyNone);
+  EXPECT_FALSE(shared_write(f, "x", 1));
+  EXPECT_NE(last_io_result, 0);
+  close_file(f);
+  EXPECT_EQ(read_file(dir.file("f")), "abc");
+}
+
+TEST_F(SharedFile, ReadWriteSeekInBytes) {
+  write_file(dir.file("f"), "0123456789");
+  DiskFile f = open_existing(to_dos(dir.file("F")));
+  EXPECT_TRUE(seek_file(f, 4));
+  char buf[16] = {};
+  uint16_t got = 0;
+  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(std::string(buf, got), "456");
+  EXPECT_EQ(file_position(f), 7);
+  EXPECT_TRUE(shared_read(f, buf, 16, got));  // the end is no error
+  EXPECT_EQ(std::string(buf, got), "789");
+  EXPECT_TRUE(seek_file(f, 12));  // beyond the end
+  EXPECT_TRUE(shared_write(f, "AB", 2));
+  EXPECT_EQ(file_length(f), 14);
+  EXPECT_EQ(close_file(f), 0);
+  EXPECT_EQ(read_file(dir.file("f")), std::string("0123456789\0\0AB", 14));
+}
+
+TEST_F(SharedFile, RecordSizeCountsInRecords) {
+  write_file(dir.file("idx"), std::string(20, 'r'));  // two whole records and a part
+  DiskFile f;
+  bind_file_name(f, dir.file("idx"));
+  open_mode = kOpenReadWriteDenyNone;
+  ASSERT_TRUE(shared_open(f, 8));
+  EXPECT_EQ(file_length(f), 2);
+  EXPECT_TRUE(seek_file(f, 1));
+  EXPECT_EQ(file_position(f), 1);
+  char buf[24] = {};
+  uint16_t got = 0;
+  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(got, 1) << "only one whole record follows position 1";
+  EXPECT_TRUE(seek_file(f, 3));
+  EXPECT_TRUE(shared_write(f, "ABCDEFGH", 1));
+  EXPECT_EQ(file_length(f), 4);
+  EXPECT_EQ(truncate_file(f, 1), 0);
+  close_file(f);
+  EXPECT_EQ(read_file(dir.file("idx")), std::string(8, 'r'));
+}
+
+TEST_F(SharedFile, StepsOnAClosedFileGive103) {
+  DiskFile f;
+  bind_file_name(f, dir.file("f"));
+  char buf[4];
+  uint16_t got = 7;
+  EXPECT_FALSE(shared_read(f, buf, 4, got));
+  EXPECT_EQ(last_io_result, kDosFileNotOpen);
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(shared_write(f, "x", 1));
+  EXPECT_EQ(last_io_result, kDosFileNotOpen);
+  EXPECT_FALSE(seek_file(f, 0));
+  EXPECT_EQ(take_io_error(), kDosFileNotOpen);
+  EXPECT_EQ(file_length(f), -1);
+  EXPECT_EQ(lock_region(f, 0, 1), kDosFileNotOpen);
+  EXPECT_EQ(unlock_region(f, 0, 1), kDosFileNotOpen);
+}
+
+TEST_F(SharedFile, AccessDeniedIsRepeatedRetryCountTimesWithoutPause) {
+  write_file(dir.file("f"), "");
+  DiskFile f = open_existing(dir.file("f"));
+  int calls = 0;
+  set_write_fault_hook([&](int) {
+    ++calls;
+    return kDosAccessDenied;
+  });
+  const struct timespec start = monotonic_now();
+  EXPECT_FALSE(shared_write(f, "x", 1));
+  EXPECT_EQ(calls, 150);
+  EXPECT_EQ(last_io_result, kDosAccessDenied);
+  // With a pause of retry_delay_ms after each attempt this would take 15 seconds.
+  EXPECT_LT(seconds_since(start), 5.0);
+  close_file(f);
+}
+
+TEST_F(SharedFile, OnlyAccessDeniedIsRepeated) {
+  write_file(dir.file("f"), "");
+  DiskFile f = open_existing(dir.file("f"));
+  struct Case {
+    uint16_t fault;
+    int failures;  // attempts that fail before the write goes through
+    bool ok;
+    int calls;
+    int16_t code;
+  } cases[] = {
+      {kDosAccessDenied, 3, true, 4, 0},
+      {kDosDiskFull, 1, false, 1, 101},
+      {kDosLockViolation, 1, false, 1, 33},
+      {kDosAccessDenied, 10, false, 5, 5},  // retry_count 5 runs out first
+  };
+  retry_count = 5;
+  for (const Case& c : cases) {
+    int calls = 0;
+    set_write_fault_hook([&](int) { return ++calls <= c.failures ? c.fault : uint16_t{0}; });
+    EXPECT_EQ(shared_write(f, "x", 1), c.ok) << "fault " << c.fault;
+    EXPECT_EQ(calls, c.calls) << "fault " << c.fault;
+    EXPECT_EQ(last_io_result, c.code) << "fault " << c.fault;
+  }
+  set_write_fault_hook({});
+  close_file(f);
+  EXPECT_EQ(read_file(dir.file("f")), "x");
+}
+
+TEST_F(SharedFile, ReadRetriesToo) {
+  write_file(dir.file("f"), "abc");
+  DiskFile f = open_existing(dir.file("f"));
+  int calls = 0;
+  set_read_fault_hook([&](int) { return ++calls <= 2 ? kDosAccessDenied : uint16_t{0}; });
+  char buf[4] = {};
+  uint16_t got = 0;
+  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(std::string(buf, got), "abc");
+  close_file(f);
+}
+
+TEST_F(SharedFile, NoAttemptsAtAllWithRetryCountZero) {
+  write_file(dir.file("f"), "");
+  DiskFile f;
+  bind_file_name(f, dir.file("f"));
+  retry_count = 0;
+  EXPECT_FALSE(shared_open(f, 1));
+  EXPECT_EQ(last_io_result, kDosAccessDenied);
+  EXPECT_FALSE(f.is_open);
+}
+
+TEST_F(SharedFile, SingleStepsAndTheirPendingErrors) {
+  DiskFile f;
+  bind_file_name(f, dir.file("new"));
+  EXPECT_EQ(create_file(f, 1), 0);
+  EXPECT_TRUE(f.is_open);
+  EXPECT_TRUE(shared_write(f, "data", 4));
+  EXPECT_EQ(sync_file(f), 0);
+  const uint32_t packed = ((30u << 9 | 2u << 5 | 28u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  EXPECT_EQ(set_file_time(f, packed), 0);
+  uint32_t back = 0;
+  EXPECT_EQ(get_file_time(f, back), 0);
+  EXPECT_EQ(back, packed);
+  EXPECT_EQ(close_file(f), 0);
+  EXPECT_EQ(open_file_once(f, 1), 0);  // open_mode 2 at start
+  EXPECT_EQ(close_file(f), 0);
+  EXPECT_EQ(take_io_error(), 0);
+
+  EXPECT_EQ(erase_file(dir.file("NEW")), 0);
+  EXPECT_EQ(erase_file(dir.file("new")), 2);
+  EXPECT_EQ(take_io_error(), 2);
+  EXPECT_EQ(open_file_once(f, 1), 2);
+  EXPECT_EQ(take_io_error(), 2);
+}
+
+TEST_F(SharedFile, RenameRefusesToReplace) {
+  write_file(dir.file("tmp"), "mine");
+  write_file(dir.file("1.MSG"), "theirs");
+  EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("1.msg")), kDosFileExists);
+  EXPECT_EQ(take_io_error(), kDosFileExists);
+  EXPECT_EQ(read_file(dir.file("1.MSG")), "theirs");
+  EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("2.MSG")), 0);
+  EXPECT_EQ(read_file(dir.file("2.MSG")), "mine");
+  EXPECT_FALSE(path_exists(dir.file("tmp")));
+}
+
+// A second process that tries the lock once and exits with the code.
+int lock_from_child(const std::string& path, int32_t offset) {
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    retry_count = 1;
+    retry_delay_ms = 1;
+    DiskFile f;
+    bind_file_name(f, path);
+    open_mode = kOpenReadWriteDenyNone;
+    if (!shared_open(f, 1)) _exit(99);
+    _exit(lock_region(f, offset, 1));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RegionLock : public SharedFile {
+ protected:
+  void SetUp() override {
+    SharedFile::SetUp();
+    write_file(path, std::string(10, 'h'));
+  }
+  std::string path = dir.file("base.jhr");
+};
+
+TEST_F(RegionLock, ExcludesASecondProcessUntilUnlocked) {
+  DiskFile f = open_existing(path);
+  ASSERT_EQ(lock_region(f, 0, 1), 0);
+  EXPECT_EQ(lock_from_child(path, 0), 33);
+  EXPECT_EQ(lock_from_child(path, 1), 0);
+  EXPECT_EQ(unlock_region(f, 0, 1), 0);
+  EXPECT_EQ(lock_from_child(path, 0), 0);
+  close_file(f);
+}
+
+TEST_F(RegionLock, SurvivesClosingAnotherOpenOfTheSameFile) {
+  DiskFile holder = open_existing(path);
+  ASSERT_EQ(lock_region(holder, 0, 1), 0);
+  DiskFile other = open_existing(path);
+  EXPECT_EQ(close_file(other), 0);
+  EXPECT_EQ(lock_from_child(path, 0), 33);
+  close_file(holder);
+  EXPECT_EQ(lock_from_child(path, 0), 0) << "closing the holder releases the lock";
+}
+
+TEST_F(RegionLock, HeldLockGives33AfterTheRetries) {
+  DiskFile holder = open_existing(path);
+  DiskFile waiter = open_existing(path);
+  ASSERT_EQ(lock_region(holder, 0, 1), 0);
+  retry_count = 5;
+  retry_delay_ms = 20;
+  const struct timespec start = monotonic_now();
+  EXPECT_EQ(lock_region(waiter, 0, 1), 33);
+  // A pause follows every refused attempt, the last one included.
+  EXPECT_GE(seconds_since(start), 5 * 0.020);
+  close_file(holder);
+  close_file(waiter);
+}
+
+TEST_F(RegionLock, WaitsForALockReleasedMeanwhile) {
+  fflush(stdout);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    DiskFile f;
+    bind_file_name(f, path);
+    open_mode = kOpenReadWriteDenyNone;
+    if (!shared_open(f, 1) || lock_region(f, 0, 1) != 0) _exit(1);
+    (void)!write(ready[1], "L", 1);
+    platform_sleep_ms(300);
+    _exit(0);  // the lock goes with the process
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  DiskFile f = open_existing(path);
+  retry_delay_ms = 20;
+  EXPECT_EQ(lock_region(f, 0, 1), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  close_file(f);
+}
+
+// The program's own settings: 150 attempts and 15 seconds of pauses.
+TEST_F(RegionLock, HeldLockWithTheRealSettings) {
+  DiskFile holder = open_existing(path);
+  DiskFile waiter = open_existing(path);
+  ASSERT_EQ(lock_region(holder, 0, 1), 0);
+  const struct timespec start = monotonic_now();
+  EXPECT_EQ(lock_region(waiter, 0, 1), 33);
+  EXPECT_GE(seconds_since(start), 15.0);
+  close_file(holder);
+  close_file(waiter);
+}
+
+TEST_F(SharedFile, FileExistsFindsFilesNotDirectories) {
+  mkdir(dir.file("netmail").c_str(), 0777);
+  write_file(dir.file("netmail/1.msg"), "x");
+  write_file(dir.file(".sig"), "x");
+  mkfifo(dir.file("fifo").c_str(), 0666);
+  const std::string root = to_dos(dir.path());
+  struct Case {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {root + "\\NETMAIL\\1.MSG", true},
+      {dir.file("netmail/1.msg"), true},
+      {root + "\\NETMAIL\\2.MSG", false},
+      {root + "\\NETMAIL", false},
+      {root + "\\NETMAIL\\Nul", true},
+      {root + "\\NETMAIL\\NUL", true},
+      {root + "\\MISSING\\Nul", false},
+      {root + "\\NETMAIL\\1.MSG\\Nul", false},
+      {root + "\\.sig", true},
+      {root + "\\fifo", false},
+      {root + "\\NETMAIL\\*.MSG", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(file_exists(c.name), c.exists) << c.name;
+  }
+}
+
+TEST_F(SharedFile, FileSizeByName) {
+  write_file(dir.file("lastread"), std::string(12, 'x'));
+  mkdir(dir.file("sub").c_str(), 0777);
+  EXPECT_EQ(file_size_by_name(dir.file("LASTREAD")), 12);
+  EXPECT_EQ(file_size_by_name(dir.file("missing")), -1);
+  EXPECT_EQ(file_size_by_name(dir.file("sub")), 0) << "every kind of entry is found";
+}
+
+TEST_F(SharedFile, ReadFileAt) {
+  write_file(dir.file("f"), "0123456789");
+  char buf[8] = {};
+  EXPECT_EQ(read_file_at(dir.file("missing"), buf, 4, 0), kReadFileMissing);
+  EXPECT_FALSE(path_exists(dir.file("missing")));
+  EXPECT_EQ(read_file_at(dir.file("F"), buf, 4, 3), 0);
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(open_mode, kOpenReadDenyNone);
+  char untouched[4] = {'-', '-', '-', '-'};
+  EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 10), 0) << "at the end";
+  EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 50), 0) << "beyond the end";
+  EXPECT_EQ(std::string(untouched, 4), "----");
+  set_read_fault_hook([](int) { return kDosDiskFull; });
+  EXPECT_EQ(read_file_at(dir.file("f"), buf, 4, 0), kDosDiskFull);
+}
+
+TEST_F(SharedFile, WriteFileAt) {
+  EXPECT_EQ(write_file_at(dir.file("new"), "abc", 3, 5), 0);
+  EXPECT_EQ(read_file(dir.file("new")), std::string("\0\0\0\0\0abc", 8));
+  EXPECT_EQ(open_mode, kOpenReadWriteDenyNone);
+  EXPECT_EQ(write_file_at(dir.file("NEW"), "XY", 2, 1), 0);
+  EXPECT_EQ(read_file(dir.file("new")), std::string("\0XY\0\0abc", 8));
+  EXPECT_EQ(write_file_at(dir.file("nodir/f"), "abc", 3, 0), 3);
+  set_write_fault_hook([](int) { return kDosDiskFull; });
+  EXPECT_EQ(write_file_at(dir.file("new"), "Q", 1, 0), kDosDiskFull);
+  set_write_fault_hook({});
+  EXPECT_EQ(read_file(dir.file("new")), std::string("\0XY\0\0abc", 8));
+}
+
+TEST_F(SharedFile, WriteFileStartWithCountZero) {
+  EXPECT_EQ(write_file_start(dir.file("empty"), nullptr, 0), 0);
+  EXPECT_TRUE(path_exists(dir.file("empty")));
+  EXPECT_EQ(read_file(dir.file("empty")), "");
+  write_file(dir.file("kept"), "contents");
+  EXPECT_EQ(write_file_start(dir.file("kept"), nullptr, 0), 0);
+  EXPECT_EQ(read_file(dir.file("kept")), "contents");
+  EXPECT_EQ(write_file_start(dir.file("kept"), "C", 1), 0);
+  EXPECT_EQ(read_file(dir.file("kept")), "Contents");
+}
+
+TEST_F(SharedFile, ExtendFileAppendsZeroBlocks) {
+  int writes = 0;
+  set_write_fault_hook([&](int) {
+    ++writes;
+    return uint16_t{0};
+  });
+  EXPECT_EQ(extend_file(dir.file("lastread"), 20000), 0);
+  EXPECT_EQ(writes, 3) << "8000, 8000 and 4000 bytes";
+  EXPECT_EQ(read_file(dir.file("lastread")), std::string(20000, '\0'));
+
+  write_file(dir.file("big"), std::string(30000, 'b'));
+  writes = 0;
+  EXPECT_EQ(extend_file(dir.file("big"), 20000), 0);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(read_file(dir.file("big")), std::string(30000, 'b'));
+
+  write_file(dir.file("short"), "hello");
+  EXPECT_EQ(extend_file(dir.file("short"), 8005), 0);
+  EXPECT_EQ(read_file(dir.file("short")), "hello" + std::string(8000, '\0'));
+
+  set_write_fault_hook([](int) { return kDosDiskFull; });
+  EXPECT_EQ(extend_file(dir.file("full"), 100), kDosDiskFull);
+  set_write_fault_hook({});
+  EXPECT_EQ(read_file(dir.file("full")), "");
+}
+
+TEST_F(SharedFile, UniqueFileName) {
+  EXPECT_EQ(unique_file_name(dir.file("missing")), "");
+  const std::string dos_dir = to_dos(dir.path());
+  const std::string name = unique_file_name(dos_dir);
+  ASSERT_EQ(name.substr(0, dos_dir.size() + 1), dos_dir + "\\");
+  const std::string generated = name.substr(dos_dir.size() + 1);
+  EXPECT_FALSE(generated.empty());
+  EXPECT_EQ(generated.find_first_of(".\\/"), std::string::npos) << generated;
+  EXPECT_FALSE(file_exists(name));
+  EXPECT_TRUE(list_dir(dir.path()).empty()) << "no file is left behind";
+  EXPECT_EQ(unique_file_name(dos_dir + "\\").substr(0, dos_dir.size() + 1), dos_dir + "\\");
+  EXPECT_EQ(unique_file_name(dir.path()).substr(0, dir.path().size() + 1), dir.path() + "/");
+}
+
+TEST_F(SharedFile, MakePath) {
+  const std::string root = to_dos(dir.path());
+  EXPECT_TRUE(make_path(root + "\\MSGS\\ECHO\\LOCAL"));
+  EXPECT_TRUE(path_exists(dir.file("MSGS/ECHO/LOCAL")));
+  EXPECT_TRUE(make_path(root + "\\msgs\\echo\\local\\")) << "existing, in another case";
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"MSGS"});
+  EXPECT_TRUE(make_path(dir.file("posix/style/")));
+  EXPECT_TRUE(path_exists(dir.file("posix/style")));
+  // A drive prefix is never created itself, so a missing drive stays missing.
+  EXPECT_FALSE(make_path(root + "\\Z:\\MAIL"));
+  EXPECT_FALSE(path_exists(dir.file("Z:")));
+  write_file(dir.file("plain"), "");
+  EXPECT_FALSE(make_path(root + "\\plain\\sub"));
+}
+
+}  // namespace
+}  // namespace quelp
