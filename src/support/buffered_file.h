@@ -43,6 +43,8 @@ class BufferedFile {
   bool dirty_ = false;
   bool is_open_ = false;
   int32_t current_ = 0;
+  // A window was dropped because writing it back failed; close reports it.
+  bool lost_write_ = false;
 };
 
 }  // namespace quelp
