@@ -28,6 +28,8 @@ class TextFile {
 
  private:
   uint16_t fill();
+  // The next character without taking it; false at the end or on a read error.
+  bool peek(char& c);
 
   DiskFile file_;
   uint8_t buffer_[4096] = {};

@@ -1,0 +1,98 @@
+// Line reader for the area list and include files.
+#include "support/text_file.h"
+
+namespace quelp {
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+constexpr size_t kMaxLineLength = 255;
+
+}  // namespace
+
+TextFile::~TextFile() {
+  if (file_.is_open) {
+    close_file(file_);
+    take_io_error();
+  }
+}
+
+uint16_t TextFile::open(std::string_view path) {
+  if (file_.is_open) close();
+  fill_ = 0;
+  next_ = 0;
+  eof_ = false;
+  pending_error_ = 0;
+  bind_file_name(file_, path);
+  open_mode = kOpenReadDenyNone;
+  shared_open(file_, 1);
+  return static_cast<uint16_t>(last_io_result);
+}
+
+uint16_t TextFile::fill() {
+  next_ = 0;
+  fill_ = 0;
+  uint16_t got = 0;
+  if (!shared_read(file_, buffer_, sizeof buffer_, got)) {
+    return static_cast<uint16_t>(last_io_result);
+  }
+  fill_ = got;
+  return 0;
+}
+
+bool TextFile::peek(char& c) {
+  if (next_ >= fill_) {
+    if (eof_ || pending_error_ != 0) return false;
+    pending_error_ = fill();
+    if (pending_error_ != 0) return false;
+    if (fill_ == 0) {
+      eof_ = true;
+      return false;
+    }
+  }
+  c = static_cast<char>(buffer_[next_]);
+  return true;
+}
+
+bool TextFile::at_end() {
+  // A read error is not the end: the next read_line reports it.
+  if (pending_error_ != 0) return false;
+  char c = 0;
+  if (!peek(c)) return pending_error_ == 0;
+  if (c == kEndOfFileMark) eof_ = true;
+  return eof_;
+}
+
+std::string TextFile::read_line(uint16_t& status) {
+  status = 0;
+  std::string line;
+  char c = 0;
+  while (true) {
+    if (!peek(c)) {
+      if (pending_error_ != 0) {
+        status = pending_error_;
+        pending_error_ = 0;
+        eof_ = true;  // nothing more comes from a file that failed
+      }
+      return line;
+    }
+    if (c == kEndOfFileMark) {
+      eof_ = true;
+      return line;
+    }
+    ++next_;
+    if (c == '\r') {
+      if (peek(c) && c == '\n') ++next_;
+      return line;
+    }
+    if (c == '\n') return line;
+    if (line.size() < kMaxLineLength) line += c;
+  }
+}
+
+uint16_t TextFile::close() {
+  const uint16_t code = close_file(file_);
+  take_io_error();
+  return code;
+}
+
+}  // namespace quelp
