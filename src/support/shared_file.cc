@@ -9,7 +9,6 @@
 namespace quelp {
 namespace {
 
-constexpr size_t kMaxPathLength = 79;
 constexpr uint16_t kInvalidFunction = 1;  // DOS: file sharing not loaded
 constexpr int32_t kZeroBlockSize = 8000;
 
@@ -74,7 +73,9 @@ void clear_io_error() {
 }
 
 bool bind_file_name(DiskFile& file, std::string_view path) {
-  file.path = std::string(path.substr(0, kMaxPathLength));
+  // The whole path is kept: Linux paths are often longer than DOS ones, and a cut path
+  // would name another file.
+  file.path = std::string(path);
   const uint16_t code = take_io_error();
   last_io_result = static_cast<int16_t>(code);
   return code == 0;

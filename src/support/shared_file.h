@@ -12,7 +12,7 @@ namespace quelp {
 // A binary file bound to a path. Positions and counts are in records of record_size
 // bytes (1 unless the opener asks for another size).
 struct DiskFile {
-  std::string path;  // at most 79 characters
+  std::string path;  // kept whole, never cut
   int handle = -1;
   bool is_open = false;
   uint16_t record_size = 1;

@@ -65,14 +65,23 @@ class SharedFile : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(SharedFile, BindCutsThePathAndTouchesNothing) {
+TEST_F(SharedFile, BindTouchesNothing) {
   DiskFile f;
-  const std::string long_path(100, 'a');
-  EXPECT_TRUE(bind_file_name(f, long_path));
-  EXPECT_EQ(f.path, std::string(79, 'a'));
+  EXPECT_TRUE(bind_file_name(f, dir.file("f")));
+  EXPECT_EQ(f.path, dir.file("f"));
   EXPECT_FALSE(f.is_open);
   EXPECT_EQ(last_io_result, 0);
-  EXPECT_FALSE(path_exists(long_path.substr(0, 79)));
+  EXPECT_FALSE(path_exists(dir.file("f")));
+}
+
+TEST_F(SharedFile, LongPathsNameTheirOwnFile) {
+  const std::string base = dir.file("var/spool/ftn/msgbase/echomail/fidonet.general.discussion");
+  ASSERT_TRUE(make_path(base));
+  const std::string name = base + "/quelp-AbCdEf";
+  ASSERT_GT(name.size(), 79u);
+  EXPECT_EQ(write_file_start(name, "x", 1), 0);
+  EXPECT_EQ(read_file(name), "x");
+  EXPECT_EQ(list_dir(base), std::vector<std::string>{"quelp-AbCdEf"});
 }
 
 TEST_F(SharedFile, PendingErrorIsTakenOnce) {
