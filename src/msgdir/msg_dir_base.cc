@@ -14,6 +14,16 @@
 
 namespace quelp {
 
+namespace {
+
+// The first number to try: one above the highest in use, or 2 in a directory without
+// messages, since the tossers keep their high-water mark in 1.msg and never send it.
+int32_t first_free_number(int32_t highest) {
+  return highest == 0 ? 2 : highest + 1;
+}
+
+}  // namespace
+
 MsgDirBase::MsgDirBase() : state_(std::make_unique<State>()) {}
 
 MsgDirBase::~MsgDirBase() {
@@ -357,12 +367,6 @@ void MsgDirBase::write_text_line(std::string_view text) {
 
 // --- Saving ------------------------------------------------------------------------
 
-// The first number to try: one above the highest in use, or 2 in a directory without
-// messages, since the tossers keep their high-water mark in 1.msg and never send it.
-static int32_t first_free_number(int32_t highest) {
-  return highest == 0 ? 2 : highest + 1;
-}
-
 uint16_t MsgDirBase::save_message() {
   State& s = *state_;
   if (!s.pending) {
@@ -389,7 +393,7 @@ uint16_t MsgDirBase::save_message() {
   s.pending = false;
   mark_used(number, true);
   s.current_number = number;
-  // The message is stored; syncing its directory entry is the last step of care.
+  // Makes the new name last through a power loss; the message is stored either way.
   platform_sync_directory_of(numbered_file_name(number));
   return 0;
 }

@@ -357,10 +357,8 @@ void MsgDirBase::start_addressee_search(std::string_view name1, std::string_view
 
 void MsgDirBase::search_next() {
   State& s = *state_;
-  const int32_t from = s.current_number >= kHighestMessageNumber
-                           ? kHighestMessageNumber + 1
-                           : std::max(s.current_number, 0) + 1;
-  seek_message(from);
+  seek_message(s.current_number >= kHighestMessageNumber ? kHighestMessageNumber + 1
+                                                         : s.current_number + 1);
   while (s.current_number != 0) {
     read_message_header();
     const std::string to = upper_case(get_to_name());
