@@ -130,14 +130,13 @@ class JamBase : public MessageBase {
   uint16_t store_index_record(int32_t index_end, int32_t header_offset);
   void undo_appends(int32_t text_size, int32_t header_size, int32_t index_size);
   int64_t index_record_total();
+  int64_t highest_number();
   uint16_t load_index_entry();
-  bool current_record(uint32_t& to_crc, uint32_t& hdr_offset);
   bool record_present();
   uint16_t load_header_at(uint32_t hdr_offset);
   void take_subfields(bool build_kludges);
   void append_kludge(std::string_view prefix, std::string_view data);
   bool refill_text_buffer();
-  uint16_t find_last_read(int32_t user_index, uint32_t& position, uint8_t* record);
 
   std::unique_ptr<JamBaseState> state_;
   std::unique_ptr<uint8_t[]> header_buffer_;
