@@ -9,6 +9,7 @@
 #include "config/message_definition.h"
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
+#include "run/poster.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -49,6 +50,7 @@ int run_program(int argc, char** argv) {
   for (int number = 1; number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition);
     prepare_outgoing_message(settings, definition, message);
+    post_message(message);
   }
   return 0;
 }

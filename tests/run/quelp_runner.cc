@@ -29,7 +29,7 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
   // they are. The sanitizer runtime tolerates the preloaded library only when told to.
   std::string command = "cd '" + directory +
                         "' && TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 "
                         "faketime -f '@" +
                         when + "' '" QUELP_BINARY "' " + arguments;
   RunResult result;

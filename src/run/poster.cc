@@ -1,0 +1,123 @@
+// Posting one message.
+#include "run/poster.h"
+
+#include <string>
+
+#include "jam/jam_base.h"
+#include "msgdir/msg_dir_base.h"
+#include "run/version.h"
+#include "support/date_time.h"
+#include "support/fatal.h"
+#include "support/platform.h"
+#include "support/text_file.h"
+
+namespace quelp {
+
+namespace {
+
+constexpr char kBell = 7;
+// Ordinary files only: neither hidden, nor system files, nor directories.
+constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
+constexpr uint8_t kNotOrdinary = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+bool include_file_exists(std::string_view path) {
+  for (const FoundEntry& entry : platform_find(path, kOrdinaryFileMask)) {
+    if ((entry.attributes & kNotOrdinary) == 0) return true;
+  }
+  return false;
+}
+
+// Copies the include file's lines into the message. A file that is found but cannot be
+// opened, read or closed ends the program; the unsaved message goes with the base.
+void copy_include_file(MessageBase& base, std::string_view path,
+                       std::unique_ptr<MessageBase>* owner) {
+  auto fail = [&](uint16_t code, std::string_view what) {
+    if (owner != nullptr) owner->reset();
+    fatal_io_error(code, what, path);
+  };
+  TextFile file;
+  uint16_t code = file.open(path);
+  if (code != 0) fail(code, "opening include file");
+  while (!file.at_end()) {
+    std::string line = file.read_line(code);
+    if (code != 0) fail(code, "reading include file");
+    base.write_text_line(line);
+  }
+  code = file.close();
+  if (code != 0) fail(code, "closing include file");
+}
+
+uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<MessageBase>* owner) {
+  base.set_mail_kind(m.is_netmail ? kMailKindNetmail : kMailKindEcho);
+  base.start_new_message();
+  base.write_kludge_line(std::string(1, kSoh) + "MSGID: " + m.msgid);
+  base.set_from_name(m.from_name);
+  base.set_orig_address(m.orig_address);
+  base.set_to_name(m.to_name);
+  base.set_dest_address(m.dest_address);
+  base.set_subject(m.subject);
+  base.set_date_text(packed_date_text(now_packed()));
+  base.set_time_text(packed_time_text(now_packed()));
+  base.set_local(true);
+  if (m.is_netmail) {
+    base.set_ignored_flag(true);
+    base.set_kill_sent(true);
+    base.set_private(true);
+    base.set_sent(false);
+    base.set_crash(m.crash);
+    base.set_file_attach(m.file_attach);
+    base.set_file_request(m.file_request);
+    if (m.kill_file_sent) base.write_kludge_line(std::string(1, kSoh) + "FLAGS KFS");
+  }
+  for (const std::string& line : m.text_lines) {
+    if (line == kEndOfText) break;
+    base.write_text_line(line);
+  }
+  if (!m.include_file.empty()) {
+    if (include_file_exists(m.include_file)) {
+      copy_include_file(base, m.include_file, owner);
+    } else {
+      console_line("Include file doesn't exist" + std::string(1, kBell));
+    }
+  }
+  base.write_text_line(kTearLine);
+  if (!m.is_netmail) base.write_text_line(" * Origin: " + m.origin);
+  return base.save_message();
+}
+
+}  // namespace
+
+uint16_t compose_and_save(MessageBase& base, const OutgoingMessage& message) {
+  return compose(base, message, nullptr);
+}
+
+void post_message(const OutgoingMessage& m) {
+  if (!m.send_today) return;
+  if (m.area_missing) {
+    // Posting into the host directory itself would leave the message where no tosser
+    // looks for it.
+    console_line(m.area.empty() ? std::string("No AREA given, message skipped")
+                                : "Area " + m.area + " not found in area list, message skipped");
+    return;
+  }
+  std::unique_ptr<MessageBase> base;
+  if (m.is_jam) {
+    base = std::make_unique<JamBase>();
+  } else {
+    base = std::make_unique<MsgDirBase>();
+  }
+  base->set_base_path(m.base_path);
+  if (base->open_base() != 0) {
+    console_line("Error opening msg-base..." + std::string(2, kBell));
+    return;
+  }
+  console_line("Writing msg to : " + m.to_name);
+  uint16_t saved = compose(*base, m, &base);
+  if (saved != 0) {
+    console_line("Error writing msg to base, code " + std::to_string(saved) +
+                 std::string(2, kBell));
+  }
+  base->close_base();
+}
+
+}  // namespace quelp

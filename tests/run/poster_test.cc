@@ -1,0 +1,305 @@
+// Posting one message: what is handed to the base and in which order (through a
+// recording base), the include file, and the lines post_message prints with real bases.
+#include "run/poster.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "jam/jam_base.h"
+#include "msgdir/msg_dir_base.h"
+#include "run/recording_base.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::list_dir;
+using testing::RecordingBase;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string kSohText(1, '\x01');
+
+OutgoingMessage netmail_message() {
+  OutgoingMessage m;
+  m.send_today = true;
+  m.is_netmail = true;
+  m.from_name = "Jane Sysop";
+  m.orig_address = {1, 10, 20, 3};
+  m.to_name = "John Hub";
+  m.dest_address = {1, 10, 40, 0};
+  m.subject = "Hello";
+  m.kill_file_sent = true;
+  m.crash = true;
+  m.msgid = "1:10/20.3 0123abcd";
+  m.origin = "My BBS (1:10/20.3)";
+  m.text_lines[0] = "first";
+  m.text_lines[1] = "";
+  m.text_lines[2] = "third";
+  m.text_lines[3] = std::string(kEndOfText);
+  m.text_lines[4] = "behind the marker";
+  return m;
+}
+
+OutgoingMessage echo_message() {
+  OutgoingMessage m = netmail_message();
+  m.is_netmail = false;
+  m.area = "LOCAL";
+  return m;
+}
+
+// The calls with the date and time texts checked for their form and then blanked.
+std::vector<std::string> compose(const OutgoingMessage& m, uint16_t save_result = 0) {
+  RecordingBase base;
+  base.save_result = save_result;
+  EXPECT_EQ(compose_and_save(base, m), save_result);
+  for (std::string& call : base.calls) {
+    if (call.rfind("set_date_text ", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(call, std::regex("set_date_text \\d\\d-\\d\\d-\\d\\d"))) << call;
+      call = "set_date_text";
+    } else if (call.rfind("set_time_text ", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(call, std::regex("set_time_text \\d\\d:\\d\\d:\\d\\d"))) << call;
+      call = "set_time_text";
+    }
+  }
+  return base.calls;
+}
+
+const std::vector<std::string> kHeaderCalls = {"set_from_name Jane Sysop",
+                                               "set_orig_address 1:10/20.3",
+                                               "set_to_name John Hub",
+                                               "set_dest_address 1:10/40.0",
+                                               "set_subject Hello",
+                                               "set_date_text",
+                                               "set_time_text",
+                                               "set_local 1"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(PosterComposeTest, NetmailCallsInOrder) {
+  std::vector<std::string> expected = joined({
+      {"set_mail_kind 2", "start_new_message",
+       "write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd"},
+      kHeaderCalls,
+      {"set_ignored_flag 1", "set_kill_sent 1", "set_private 1", "set_sent 0", "set_crash 1",
+       "set_file_attach 0", "set_file_request 0", "write_kludge_line " + kSohText + "FLAGS KFS",
+       "write_text_line first", "write_text_line ", "write_text_line third",
+       "write_text_line --- Quelp 1.04", "save_message"},
+  });
+  EXPECT_EQ(compose(netmail_message()), expected);
+}
+
+TEST(PosterComposeTest, NetmailWithoutKfsHasNoFlagsLine) {
+  OutgoingMessage m = netmail_message();
+  m.kill_file_sent = false;
+  m.file_attach = true;
+  m.file_request = true;
+  std::vector<std::string> calls = compose(m);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "write_kludge_line " + kSohText + "FLAGS KFS"),
+            0);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "set_file_attach 1"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "set_file_request 1"), calls.end());
+}
+
+TEST(PosterComposeTest, EchoHasLocalOnlyAndTheOriginLast) {
+  std::vector<std::string> expected = joined({
+      {"set_mail_kind 1", "start_new_message",
+       "write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd"},
+      kHeaderCalls,
+      {"write_text_line first", "write_text_line ", "write_text_line third",
+       "write_text_line --- Quelp 1.04", "write_text_line  * Origin: My BBS (1:10/20.3)",
+       "save_message"},
+  });
+  EXPECT_EQ(compose(echo_message()), expected);
+}
+
+TEST(PosterComposeTest, EndMarkerFirstGivesNoTextLines) {
+  OutgoingMessage m = echo_message();
+  m.text_lines[0] = std::string(kEndOfText);
+  std::vector<std::string> calls = compose(m);
+  std::vector<std::string> lines;
+  for (const std::string& c : calls) {
+    if (c.rfind("write_", 0) == 0) lines.push_back(c);
+  }
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd",
+                                      "write_text_line --- Quelp 1.04",
+                                      "write_text_line  * Origin: My BBS (1:10/20.3)"}));
+}
+
+TEST(PosterComposeTest, SaveResultIsGivenBack) {
+  compose(echo_message(), 101);
+}
+
+// The text lines the base received between the configured text and the tear line.
+std::vector<std::string> include_lines(const std::vector<std::string>& calls) {
+  std::vector<std::string> lines;
+  auto at = std::find(calls.begin(), calls.end(), "write_text_line third");
+  EXPECT_NE(at, calls.end());
+  for (++at; at != calls.end() && *at != "write_text_line --- Quelp 1.04"; ++at) {
+    lines.push_back(*at);
+  }
+  return lines;
+}
+
+TEST(PosterComposeTest, IncludeFileLineEnds) {
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"LF", "one\ntwo\nthree\n"},
+      {"CR LF", "one\r\ntwo\r\nthree\r\n"},
+      {"CR", "one\rtwo\rthree\r"},
+      {"no final line end", "one\ntwo\nthree"},
+      {"character 26 ends the file",
+       "one\r\ntwo\r\nthree\r\n\x1a"
+       "four\r\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("notice.txt"), c.contents);
+    OutgoingMessage m = echo_message();
+    m.include_file = dir.file("notice.txt");
+    EXPECT_EQ(include_lines(compose(m)),
+              (std::vector<std::string>{"write_text_line one", "write_text_line two",
+                                        "write_text_line three"}));
+  }
+}
+
+TEST(PosterComposeTest, IncludeFileLongLineKeeps255Characters) {
+  TempDir dir;
+  write_file(dir.file("long.txt"), std::string(300, 'x') + "\nnext\n");
+  OutgoingMessage m = echo_message();
+  m.include_file = dir.file("long.txt");
+  EXPECT_EQ(include_lines(compose(m)),
+            (std::vector<std::string>{"write_text_line " + std::string(255, 'x'),
+                                      "write_text_line next"}));
+}
+
+TEST(PosterComposeTest, IncludeFileFoundWithoutRegardToCase) {
+  TempDir dir;
+  write_file(dir.file("notice.txt"), "one\n");
+  OutgoingMessage m = echo_message();
+  m.include_file = dir.path() + "/NOTICE.TXT";
+  EXPECT_EQ(include_lines(compose(m)), (std::vector<std::string>{"write_text_line one"}));
+}
+
+TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("adir"));
+  for (const std::string& path : {dir.file("absent.txt"), dir.file("adir")}) {
+    SCOPED_TRACE(path);
+    OutgoingMessage m = echo_message();
+    m.include_file = path;
+    ::testing::internal::CaptureStdout();
+    std::vector<std::string> calls = compose(m);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Include file doesn't exist\a\r\n");
+    EXPECT_TRUE(include_lines(calls).empty());
+    EXPECT_EQ(calls.back(), "save_message");
+  }
+}
+
+TEST(PosterComposeDeathTest, WildcardIncludeMatchingAFileIsFatal) {
+  TempDir dir;
+  write_file(dir.file("notice.txt"), "one\n");
+  OutgoingMessage m = echo_message();
+  m.include_file = dir.path() + "/*.txt";
+  EXPECT_EXIT(compose(m), ::testing::ExitedWithCode(2), "");
+}
+
+// post_message with the real bases.
+class PostMessageTest : public ::testing::Test {
+ protected:
+  std::string post(const OutgoingMessage& m) {
+    ::testing::internal::CaptureStdout();
+    post_message(m);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  TempDir dir_;
+};
+
+TEST_F(PostMessageTest, NotDueDoesNothing) {
+  OutgoingMessage m = netmail_message();
+  m.send_today = false;
+  m.base_path = dir_.path() + "/";
+  EXPECT_EQ(post(m), "");
+  EXPECT_TRUE(list_dir(dir_.path()).empty());
+  m.area_missing = true;
+  m.is_netmail = false;
+  EXPECT_EQ(post(m), "");
+}
+
+TEST_F(PostMessageTest, AreaMissingIsSkippedWithALine) {
+  OutgoingMessage m = echo_message();
+  m.area = "BADTAG";
+  m.area_missing = true;
+  m.base_path = dir_.path() + "/";
+  EXPECT_EQ(post(m), "Area BADTAG not found in area list, message skipped\r\n");
+  m.area = "";
+  EXPECT_EQ(post(m), "No AREA given, message skipped\r\n");
+  EXPECT_TRUE(list_dir(dir_.path()).empty());
+}
+
+TEST_F(PostMessageTest, NetmailIntoADirectory) {
+  std::filesystem::create_directory(dir_.file("netmail"));
+  OutgoingMessage m = netmail_message();
+  m.base_path = dir_.path() + "/NETMAIL\\";
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(list_dir(dir_.file("netmail")), (std::vector<std::string>{"2.msg"}));
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(list_dir(dir_.file("netmail")), (std::vector<std::string>{"2.msg", "3.msg"}));
+}
+
+TEST_F(PostMessageTest, BaseThatCannotBeOpened) {
+  OutgoingMessage m = echo_message();
+  m.base_path = dir_.path() + "/nowhere";
+  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n");
+  m.is_jam = true;
+  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n");
+  EXPECT_TRUE(list_dir(dir_.path()).empty());
+}
+
+TEST_F(PostMessageTest, SaveFailureIsReportedWithItsCode) {
+  // A directory whose highest number is 31999 has no room for another message.
+  std::filesystem::create_directory(dir_.file("full"));
+  write_file(dir_.file("full/31999.msg"), std::string(191, '\0'));
+  OutgoingMessage m = echo_message();
+  m.base_path = dir_.file("full");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\nError writing msg to base, code " +
+                         std::to_string(kMsgDirBaseFull) + "\a\a\r\n");
+  EXPECT_EQ(list_dir(dir_.file("full")), (std::vector<std::string>{"31999.msg"}));
+}
+
+TEST_F(PostMessageTest, EchoIntoAJamBase) {
+  {
+    JamBase base;
+    base.set_base_path(dir_.file("echo"));
+    ASSERT_EQ(base.create_base(0, 0), 0);
+  }
+  OutgoingMessage m = echo_message();
+  m.is_jam = true;
+  m.base_path = dir_.path() + "/ECHO";
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  JamBase base;
+  base.set_base_path(dir_.file("echo"));
+  ASSERT_EQ(base.open_base(), 0);
+  EXPECT_EQ(base.count_messages(), 2);
+  base.seek_message(1);
+  ASSERT_TRUE(base.seek_found());
+  base.read_message_header();
+  EXPECT_EQ(base.get_to_name(), "John Hub");
+  EXPECT_EQ(base.get_subject(), "Hello");
+  base.close_base();
+}
+
+}  // namespace
+}  // namespace quelp

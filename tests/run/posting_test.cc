@@ -1,0 +1,167 @@
+// Posting end to end on the binary: bases that cannot be opened, include files, areas
+// missing from the area list, several messages into one area.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jam/jam_base.h"
+#include "run/quelp_runner.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::console_lines;
+using testing::list_dir;
+using testing::read_file;
+using testing::run_quelp;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr char kMonday[] = "2024-03-04 10:00:00";
+
+class PostingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.file("host/netmail"));
+    std::filesystem::create_directories(dir_.file("host/msgs/local"));
+    write_file(dir_.file("host/TM.BBS"),
+               "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/nojam NOJAM JAM\n");
+  }
+  // A configuration of the given message sections, numbered in order.
+  void write_config(const std::vector<std::string>& messages) {
+    std::string text =
+        "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(messages.size()) + "\n";
+    for (size_t i = 0; i < messages.size(); ++i) {
+      text += "[MESSAGE-" + std::to_string(i + 1) + "]\nSENDERADDRESS 2:280/1.0\n" + messages[i];
+    }
+    write_file(dir_.file("QUELP.CFG"), text);
+  }
+  std::string body(const std::string& path) { return read_file(path).substr(190); }
+  TempDir dir_;
+};
+
+TEST_F(PostingTest, BaseThatCannotBeOpenedDoesNotStopTheLoop) {
+  write_config({"SENDDATE 00-00 ALL\nAREA GONE\nRECNAME One\n",
+                "SENDDATE 00-00 ALL\nAREA NOJAM\nRECNAME Two\n",
+                "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Three\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
+                           "Error opening msg-base...\a\a", "Writing msg to : Three"}));
+  EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
+}
+
+TEST_F(PostingTest, FailedOpenDoesNotSpoilTheNextBase) {
+  write_file(
+      dir_.file("host/TM.BBS"),
+      "msgs/gone GONE MSG\nmsgs/jam JAMAREA JAM\nmsgs/nojam NOJAM JAM\nmsgs/local LOCAL MSG\n");
+  {
+    JamBase base;
+    base.set_base_path(dir_.file("host/msgs/jam"));
+    ASSERT_EQ(base.create_base(0, 0), 0);
+  }
+  write_config({"SENDDATE 00-00 ALL\nAREA GONE\nRECNAME One\n",
+                "SENDDATE 00-00 ALL\nAREA JAMAREA\nRECNAME Two\n",
+                "SENDDATE 00-00 ALL\nAREA NOJAM\nRECNAME Three\n",
+                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Four\n",
+                "SENDDATE 00-00 ALL\nAREA JAMAREA\nRECNAME Five\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
+                                          "Writing msg to : Two", "Error opening msg-base...\a\a",
+                                          "Writing msg to : Four", "Writing msg to : Five"}));
+  JamBase base;
+  base.set_base_path(dir_.file("host/msgs/jam"));
+  ASSERT_EQ(base.open_base(), 0);
+  EXPECT_EQ(base.count_messages(), 2);
+  base.close_base();
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg"}));
+}
+
+TEST_F(PostingTest, IncludeFileMissingAndOfThreeLines) {
+  write_file(dir_.file("three.txt"), "alpha\r\nbeta\ngamma");
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE absent.txt\nMSGTEXT text\n",
+                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE three.txt\nMSGTEXT text\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
+                                          "Include file doesn't exist\a", "Writing msg to : Two"}));
+  ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+  std::string without = body(dir_.file("host/msgs/local/2.msg"));
+  EXPECT_NE(without.find("\rtext\r--- Quelp 1.04\r * Origin: "), std::string::npos) << without;
+  std::string with = body(dir_.file("host/msgs/local/3.msg"));
+  EXPECT_NE(with.find("\rtext\ralpha\rbeta\rgamma\r--- Quelp 1.04\r * Origin: "), std::string::npos)
+      << with;
+}
+
+TEST_F(PostingTest, UnknownAreaIsSkippedOnlyWhenDue) {
+  write_config({"SENDDATE 00-00 ALL\nAREA BADTAG\nRECNAME One\n",
+                "SENDDATE 00-00 TUE\nAREA BADTAG\nRECNAME Two\n",
+                "SENDDATE 00-00 ALL\nRECNAME Three\n",
+                "SENDDATE 00-00 ALL\nAREA local\nRECNAME Four\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(
+      result.output,
+      console_lines({"Quelp: working...", "Area BADTAG not found in area list, message skipped",
+                     "No AREA given, message skipped", "Writing msg to : Four"}));
+  EXPECT_EQ(list_dir(dir_.path()),
+            (std::vector<std::string>{"QUELP.CFG", "host"}));  // nothing in the host directory
+  EXPECT_EQ(list_dir(dir_.file("host")), (std::vector<std::string>{"TM.BBS", "msgs", "netmail"}));
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg"}));
+}
+
+TEST_F(PostingTest, TwoMessagesForOneAreaAndOneNotDue) {
+  write_config({"SENDDATE 00-00 MON\nAREA LOCAL\nRECNAME One\n",
+                "SENDDATE 04-03 ALL\nAREA LOCAL\nRECNAME Two\n",
+                "SENDDATE 05-03 ALL\nAREA LOCAL\nRECNAME Three\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : One", "Writing msg to : Two"}));
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+  // Every message carries its own serial.
+  std::string first = body(dir_.file("host/msgs/local/2.msg"));
+  std::string second = body(dir_.file("host/msgs/local/3.msg"));
+  EXPECT_NE(first.substr(0, first.find('\r')), second.substr(0, second.find('\r')));
+}
+
+TEST_F(PostingTest, SerialsDifferBetweenRunsInTheSameSecond) {
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\n"});
+  run_quelp(dir_.path(), "/F", kMonday);
+  run_quelp(dir_.path(), "/F", kMonday);
+  std::string first = body(dir_.file("host/msgs/local/2.msg"));
+  std::string second = body(dir_.file("host/msgs/local/3.msg"));
+  EXPECT_NE(first.substr(0, first.find('\r')), second.substr(0, second.find('\r')));
+}
+
+TEST_F(PostingTest, IncludeFileThatIsAPatternIsFatal) {
+  write_file(dir_.file("notice.txt"), "x\n");
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE *.txt\n",
+                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 2 (", 0),
+            0u)
+      << result.output;
+  // The message whose writing had begun is not saved, and no temporary file is left.
+  EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());
+}
+
+TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
+  write_file(dir_.file("locked.txt"), "x\n");
+  std::filesystem::permissions(dir_.file("locked.txt"), std::filesystem::perms::none);
+  if (read_file(dir_.file("locked.txt")) == "x\n") GTEST_SKIP() << "running with root rights";
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 5 (", 0),
+            0u)
+      << result.output;
+  // The message whose writing had begun is not saved, and no temporary file is left.
+  EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());
+}
+
+}  // namespace
+}  // namespace quelp
