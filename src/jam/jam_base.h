@@ -118,6 +118,9 @@ class JamBase : public MessageBase {
   void set_last_read(int32_t user_index, int32_t value) override;
   int32_t get_text_position() override;
   void set_text_position(int32_t position) override;
+  // The number of the last existing message, which it makes current; 0 when there is
+  // none. (The shared body would answer the number of the header loaded last.)
+  int32_t seek_last_message() override;
 
  private:
   void set_attribute(uint32_t mask, bool on);

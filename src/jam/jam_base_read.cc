@@ -216,6 +216,12 @@ bool JamBase::search_found() {
   return seek_found();
 }
 
+int32_t JamBase::seek_last_message() {
+  seek_message(highest_message_number());
+  if (!seek_found()) seek_prev();
+  return seek_found() ? static_cast<int32_t>(state_->current_number) : 0;
+}
+
 int32_t JamBase::get_position() {
   return get_message_number();
 }
