@@ -72,7 +72,7 @@ uint16_t JamBase::open_base() {
   s.index_cache_count = 0;
   s.index_cache_start = -1;
   s.buffer_count = 0;
-  s.buffer_start = -1;
+  if (!s.writing) s.buffer_start = -1;  // a started message keeps its text
   return 0;
 }
 

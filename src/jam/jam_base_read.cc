@@ -298,7 +298,8 @@ char JamBase::read_char() {
     s.text_pos = s.kludge_length > 0 ? -static_cast<int32_t>(s.kludge_length) : s.read_txt_offset;
   }
   if (s.text_pos < 0) {
-    const char c = s.kludge_text[static_cast<size_t>(s.kludge_length + s.text_pos)];
+    const int32_t at = static_cast<int32_t>(s.kludge_length) + s.text_pos;  // 0 .. length-1
+    const char c = s.kludge_text[static_cast<size_t>(at)];
     ++s.text_pos;
     if (s.text_pos == 0) s.text_pos = s.read_txt_offset;
     return c;

@@ -3,6 +3,9 @@
 // pointers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "jam/jam_crc.h"
 #include "jam/jam_last_read_record.h"
 #include "jam_test_util.h"
@@ -163,6 +166,51 @@ TEST_F(JamReadTest, StepsOverDeletedMessages) {
   reader_->seek_message(1);
   EXPECT_FALSE(reader_->seek_found());
   EXPECT_EQ(reader_->count_messages(), 0);
+}
+
+TEST_F(JamReadTest, SteppingAcrossIndexWindowsBothWays) {
+  constexpr int kCount = 1100;  // more than two windows of 500 index records
+  for (int i = 1; i <= kCount; ++i) {
+    writer_.start_new_message();
+    writer_.set_to_name("User " + std::to_string(i));
+    ASSERT_EQ(writer_.save_message(), 0);
+  }
+  open_reader();
+  const std::set<int32_t> deleted = {1, 499, 500, 531, 532, 1000, 1100};
+  for (int32_t n : deleted) {
+    reader_->set_position(n);
+    reader_->read_message_header();
+    ASSERT_EQ(reader_->delete_message(), 0) << n;
+  }
+  std::vector<int32_t> expected;
+  for (int32_t n = 1; n <= kCount; ++n) {
+    if (!deleted.count(n)) expected.push_back(n);
+  }
+  JamBase walker;
+  walker.set_base_path(stem_);
+  ASSERT_EQ(walker.open_base(), 0);
+  std::vector<int32_t> forward;
+  for (walker.seek_message(1); walker.seek_found(); walker.seek_next()) {
+    walker.read_message_header();
+    forward.push_back(walker.get_message_number());
+    ASSERT_EQ(walker.get_to_name(), "User " + std::to_string(forward.back()));
+  }
+  EXPECT_EQ(forward, expected);
+  std::vector<int32_t> backward;
+  EXPECT_EQ(walker.seek_last_message(), 1099);
+  for (; walker.seek_found(); walker.seek_prev()) {
+    walker.read_message_header();
+    backward.push_back(walker.get_message_number());
+  }
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(backward, expected);
+  walker.start_addressee_search("user 700", "USER 1099");
+  ASSERT_TRUE(walker.search_found());
+  EXPECT_EQ(walker.get_message_number(), 700);
+  walker.search_next();
+  ASSERT_TRUE(walker.search_found());
+  EXPECT_EQ(walker.get_message_number(), 1099);
+  EXPECT_EQ(walker.count_messages(), kCount - static_cast<int32_t>(deleted.size()));
 }
 
 TEST_F(JamReadTest, MessageWithoutRecipientCountsAsAbsent) {

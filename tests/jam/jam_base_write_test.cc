@@ -448,6 +448,22 @@ TEST_F(JamWriteTest, SaveWithoutAStartedMessageStoresNothing) {
   EXPECT_EQ(read_base_files(stem_), after_one);
 }
 
+TEST_F(JamWriteTest, SaveWritesTextThenHeaderThenIndexRecordThenBaseHeader) {
+  base_.start_new_message();
+  base_.set_to_name("All");
+  base_.write_text_line("ordered");
+  std::vector<std::string> order;
+  set_write_fault_hook([&order](int fd) -> uint16_t {
+    const std::string path = testing::fd_path(fd);
+    order.push_back(path.substr(path.size() - 4));
+    return 0;
+  });
+  const uint16_t code = base_.save_message();
+  set_write_fault_hook({});
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{".jdt", ".jhr", ".jdx", ".jhr"}));
+}
+
 // A save whose write to one of the files fails leaves the three files as they were.
 TEST_F(JamWriteTest, FailedWriteLeavesTheFilesAsBefore) {
   testing::ScopedCwd cwd(dir_.path());
