@@ -26,7 +26,15 @@ ConfigFile::ConfigFile(std::string_view path) : path_(path) {
   }
   // Never written through this object; read and write access as other programs expect.
   open_mode = kOpenReadWriteDenyNone;
-  if (!shared_open(file_, 1)) error = true;
+  if (!shared_open(file_, 1)) {
+    error = true;
+    return;
+  }
+  length_ = file_length(file_);
+  if (length_ < 0) {
+    uint16_t code = take_io_error();
+    fatal_io_error(code != 0 ? code : kDosInvalidHandle, "reading configuration file", path_);
+  }
 }
 
 ConfigFile::~ConfigFile() {
@@ -34,24 +42,33 @@ ConfigFile::~ConfigFile() {
 }
 
 bool ConfigFile::at_end() {
-  if (!file_.is_open || hit_end_) return true;
-  int32_t length = file_length(file_);
-  if (length < 0) {
-    uint16_t code = take_io_error();
-    fatal_io_error(code != 0 ? code : kDosInvalidHandle, "reading configuration file", path_);
-  }
-  return position_ >= length;
+  return !file_.is_open || hit_end_ || position_ >= length_;
 }
 
 void ConfigFile::seek(int32_t position) {
-  if (!file_.is_open) return;
-  if (!seek_file(file_, position)) {
-    uint16_t code = take_io_error();
-    fatal_io_error(code != 0 ? code : kDosInvalidHandle, "positioning in configuration file",
-                   path_);
-  }
   position_ = position;
   hit_end_ = false;
+}
+
+bool ConfigFile::next_byte(char& byte) {
+  if (position_ < window_start_ || position_ >= window_start_ + window_fill_) {
+    // The file is read byte by byte in effect; the window only saves a system call per
+    // byte, since every lookup reads its section again from the start.
+    window_fill_ = 0;
+    if (!seek_file(file_, position_)) {
+      uint16_t code = take_io_error();
+      fatal_io_error(code != 0 ? code : kDosInvalidHandle, "positioning in configuration file",
+                     path_);
+    }
+    if (!shared_read(file_, window_, sizeof window_, window_fill_)) {
+      fatal_io_error(static_cast<uint16_t>(last_io_result), "reading configuration file", path_);
+    }
+    window_start_ = position_;
+    if (window_fill_ == 0) return false;
+  }
+  byte = window_[position_ - window_start_];
+  ++position_;
+  return true;
 }
 
 std::string ConfigFile::read_line() {
@@ -59,16 +76,11 @@ std::string ConfigFile::read_line() {
   char last = 0;
   while (last != kLineFeed && !at_end()) {
     char byte = 0;
-    uint16_t bytes_read = 0;
-    if (!shared_read(file_, &byte, 1, bytes_read)) {
-      fatal_io_error(static_cast<uint16_t>(last_io_result), "reading configuration file", path_);
-    }
-    if (bytes_read == 0) {
+    if (!next_byte(byte)) {
       // The file became shorter while it was read: treat that as its end.
       hit_end_ = true;
       break;
     }
-    ++position_;
     last = byte;
     if (text.size() < kLineCollectLength) text.push_back(byte);
   }

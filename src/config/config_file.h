@@ -41,12 +41,20 @@ class ConfigFile {
  private:
   bool at_end();
   void seek(int32_t position);
+  // The byte at the current position, read through a small window; false when the file
+  // ended early.
+  bool next_byte(char& byte);
 
   DiskFile file_;
   std::string path_;
+  int32_t length_ = 0;  // taken at opening; the program never writes the file
   int32_t position_ = 0;
   int32_t section_start_ = 0;
   bool hit_end_ = false;  // a read found no byte where the length promised one
+  // The bytes from window_start_ on, as last read from the file.
+  char window_[512] = {};
+  int32_t window_start_ = 0;
+  uint16_t window_fill_ = 0;
 };
 
 }  // namespace quelp

@@ -124,5 +124,24 @@ TEST_F(MessageDefinitionTest, OneRecordIsOverwrittenPerMessage) {
   EXPECT_EQ(d.text_lines[1], "END-OF-MSG-TEXT");
 }
 
+TEST_F(MessageDefinitionTest, AllOf255SectionsOfALargeFile) {
+  std::string contents = "[GENERAL]\r\nNUMMSGS 255\r\n";
+  for (int n = 1; n <= 255; ++n) {
+    contents += "[MESSAGE-" + std::to_string(n) + "]\r\n% section " + std::to_string(n) +
+                "\r\nSUBJECT Subject " + std::to_string(n) + "\r\nMSGTEXT first of " +
+                std::to_string(n) + "\r\nMSGTEXT second of " + std::to_string(n) + "\r\n";
+  }
+  write_file(dir_.file("Q.CFG"), contents);
+  ConfigFile config(dir_.file("Q.CFG"));
+  MessageDefinition d;
+  for (int n = 255; n >= 1; n -= 7) {
+    read_message_definition(config, static_cast<uint8_t>(n), d);
+    ASSERT_EQ(d.subject, "Subject " + std::to_string(n));
+    ASSERT_EQ(d.text_lines[0], "first of " + std::to_string(n));
+    ASSERT_EQ(d.text_lines[1], "second of " + std::to_string(n));
+    ASSERT_EQ(d.text_lines[2], kEndOfText);
+  }
+}
+
 }  // namespace
 }  // namespace quelp
