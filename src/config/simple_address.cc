@@ -34,8 +34,15 @@ FidoAddress parse_simple_address(std::string_view text) {
   FidoAddress address;
   address.zone = part_number(part(text, 1, colon - 1));
   address.net = part_number(part(text, colon + 1, slash - colon - 1));
-  address.node = part_number(part(text, slash + 1, dot - slash - 1));
-  address.point = part_number(part(text, dot + 1, length - dot));
+  if (dot == 0) {
+    // The usual short form zone:net/node names the node itself, point 0; taking the node
+    // only up to a "." that is not there would address the net's host instead.
+    address.node = slash == 0 ? 0 : part_number(part(text, slash + 1, length - slash));
+    address.point = 0;
+  } else {
+    address.node = part_number(part(text, slash + 1, dot - slash - 1));
+    address.point = part_number(part(text, dot + 1, length - dot));
+  }
   return address;
 }
 

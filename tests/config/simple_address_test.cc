@@ -14,11 +14,13 @@ TEST(SimpleAddressTest, Forms) {
   const Case cases[] = {
       {"2:280/1.0", {2, 280, 1, 0}},
       {"1:10/20.3", {1, 10, 20, 3}},
-      {"2:280/1", {2, 280, 0, 0}},  // without the point part node is 0 too
+      {"2:280/1", {2, 280, 1, 0}},  // without the point part: the node, point 0
+      {"1:10/40", {1, 10, 40, 0}},
+      {"280/1", {0, 280, 1, 0}},
       {"280/1.5", {0, 280, 1, 5}},  // no zone: net from the start
       {"2:280.1", {2, 0, 0, 1}},    // no net/node separator
       {"", {0, 0, 0, 0}},
-      {"5", {0, 0, 0, 5}},  // no "." takes the whole text as point
+      {"5", {0, 0, 0, 0}},  // neither "/" nor ".": no node, no point
       {"x:y/z.w", {0, 0, 0, 0}},
       {" 2: 280/ 1. 0", {2, 280, 1, 0}},  // leading blanks of each part are allowed
       {"2 :280/1.0", {0, 280, 1, 0}},     // a trailing blank makes a part no number
