@@ -4,10 +4,16 @@
 namespace quelp {
 
 // Default: no update lock to take; a directory base needs none.
-bool MessageBase::lock_base() { return true; }
-bool MessageBase::unlock_base() { return true; }
+bool MessageBase::lock_base() {
+  return true;
+}
+bool MessageBase::unlock_base() {
+  return true;
+}
 
-void MessageBase::write_kludge_line(std::string_view text) { write_text_line(text); }
+void MessageBase::write_kludge_line(std::string_view text) {
+  write_text_line(text);
+}
 
 std::string MessageBase::read_visible_line(uint16_t width) {
   std::string line = read_text_line(width);
@@ -15,10 +21,14 @@ std::string MessageBase::read_visible_line(uint16_t width) {
   return line;
 }
 
-int32_t MessageBase::get_next_reply() { return 0; }
+int32_t MessageBase::get_next_reply() {
+  return 0;
+}
 void MessageBase::set_next_reply(int32_t) {}
 void MessageBase::set_ignored_flag(bool) {}
-int32_t MessageBase::get_message_number_alias() { return get_message_number(); }
+int32_t MessageBase::get_message_number_alias() {
+  return get_message_number();
+}
 
 int32_t MessageBase::seek_last_message() {
   seek_message(highest_message_number());

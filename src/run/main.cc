@@ -1,4 +1,6 @@
 // Entry point of quelp.
 #include "run/program.h"
 
-int main(int argc, char** argv) { return quelp::run_program(argc, argv); }
+int main(int argc, char** argv) {
+  return quelp::run_program(argc, argv);
+}
