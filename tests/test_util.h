@@ -2,6 +2,7 @@
 // utilities.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::string read_file(const std::string& path);  // empty when missing
 bool path_exists(const std::string& path);
 // Names of the entries of a directory, sorted; "." and ".." left out.
 std::vector<std::string> list_dir(const std::string& path);
+
+// Runs `body` in a forked child with its standard output captured; gives the child's exit
+// code (0 when body returns, -1 when it did not exit normally).
+int run_in_child_capturing(const std::function<void()>& body, std::string* output);
 
 // Runs a command line through /bin/sh; gives its exit code and captures standard output.
 int run_command(const std::string& command, std::string* output);

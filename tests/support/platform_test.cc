@@ -20,6 +20,8 @@
 namespace quelp {
 namespace {
 
+using testing::run_in_child_capturing;
+
 using testing::path_exists;
 using testing::read_file;
 using testing::TempDir;
@@ -30,29 +32,6 @@ int run_in_child(const std::function<int()>& body) {
   fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The same, with the child's standard output captured.
-int run_in_child_capturing(const std::function<void()>& body, std::string* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
-    body();
-    _exit(0);
-  }
-  close(fds[1]);
-  output->clear();
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
-  close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
