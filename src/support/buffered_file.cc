@@ -67,10 +67,11 @@ bool BufferedFile::seek(int32_t position) {
   if (start <= pos && pos <= start + window_fill_ - 1) {
     current_ = position;
   } else if (start <= pos && pos <= start + buffer_size_ - 2 && pos >= known_size_) {
-    if (start + window_fill_ < known_size_) {
-      // The window does not hold all of the file's bytes below the new position yet;
-      // load them, so writing the window back keeps them.
-      ok = fill_buffer() && ok;
+    if (start + window_fill_ < known_size_ && !fill_buffer()) {
+      // The file's bytes below the new position could not be loaded: growing the window
+      // over them would write whatever the buffer holds into the file. Move it instead.
+      move_window(position);
+      return false;
     }
     current_ = position;
     if (pos - start > window_fill_) {
@@ -79,14 +80,20 @@ bool BufferedFile::seek(int32_t position) {
       window_fill_ = static_cast<uint16_t>(pos - start);
     }
   } else {
-    if (dirty_ && window_fill_ > 0) {
-      ok = flush();
-      if (!ok) lost_write_ = true;
-    }
-    window_start_ = position;
-    current_ = position;
-    window_fill_ = 0;
+    ok = move_window(position) && ok;
   }
+  return ok;
+}
+
+bool BufferedFile::move_window(int32_t position) {
+  bool ok = true;
+  if (dirty_ && window_fill_ > 0) {
+    ok = flush();
+    if (!ok) lost_write_ = true;
+  }
+  window_start_ = position;
+  current_ = position;
+  window_fill_ = 0;
   return ok;
 }
 

@@ -34,6 +34,10 @@ class BufferedFile {
   BufferedFile& operator=(const BufferedFile&) = delete;
 
  private:
+  // Writes the window back when it holds unwritten bytes and starts an empty one at
+  // position.
+  bool move_window(int32_t position);
+
   DiskFile file_;
   uint8_t* buffer_ = nullptr;
   int32_t window_start_ = 0;

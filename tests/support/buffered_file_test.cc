@@ -26,6 +26,7 @@ class Buffered : public ::testing::Test {
  protected:
   void TearDown() override {
     set_write_fault_hook({});
+    set_read_fault_hook({});
     take_io_error();
     open_mode = 2;
   }
@@ -219,6 +220,18 @@ TEST_F(Buffered, WindowLostWhenLeavingItMakesCloseFail) {
   EXPECT_TRUE(f.write("tail", 4));
   EXPECT_FALSE(f.close()) << "a message with a hole must not pass for saved";
   EXPECT_FALSE(f.is_open());
+}
+
+TEST_F(Buffered, FailedLoadBeforeGrowingTheWindowKeepsTheFile) {
+  write_file(path, pattern_text(100));
+  BufferedFile f(4000);
+  ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
+  set_read_fault_hook([](int) { return uint16_t{6}; });
+  EXPECT_FALSE(f.seek(150));  // the file's first 100 bytes cannot be loaded
+  set_read_fault_hook({});
+  EXPECT_TRUE(f.write("X", 1));
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(read_file(path), pattern_text(100) + std::string(50, '\0') + "X");
 }
 
 TEST_F(Buffered, FileCutShortByAnotherProgramDoesNotHang) {
