@@ -17,7 +17,14 @@ BufferedFile::~BufferedFile() {
 }
 
 void BufferedFile::destroy() {
-  if (is_open_) close();
+  if (is_open_ && !close()) {
+    // The window could not be written back; the object goes all the same, and so does
+    // its file, instead of a descriptor left open behind a released buffer.
+    if (file_.is_open) close_file(file_);
+    take_io_error();
+    is_open_ = false;
+    dirty_ = false;
+  }
   delete[] buffer_;
   buffer_ = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "support/buffered_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -265,6 +266,18 @@ TEST_F(Buffered, OpenFailsForADirectoryAndStaysClosed) {
   EXPECT_FALSE(f.is_open());
   EXPECT_FALSE(f.open(dir.file("nodir/x"), kOpenReadWriteDenyNone));
   EXPECT_FALSE(f.is_open());
+}
+
+TEST_F(Buffered, DestroyReleasesTheFileWhenTheWriteBackFails) {
+  BufferedFile f(4000);
+  ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
+  EXPECT_TRUE(f.write("lost", 4));
+  const int fd = f.disk_file().handle;
+  set_write_fault_hook([](int) { return kDosDiskFull; });
+  f.destroy();
+  set_write_fault_hook({});
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
 }
 
 TEST_F(Buffered, DestroyWritesBackAndCloses) {
