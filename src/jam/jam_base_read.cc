@@ -260,6 +260,7 @@ void JamBase::read_message_header() {
 
 void JamBase::rewind_text() {
   JamBaseState& s = *state_;
+  discard_message();  // the reading position replaces the writing one
   line_continues = false;
   const int64_t start = s.header.txt_offset;
   const int64_t end = start + s.header.txt_len;  // one past the last byte
@@ -570,7 +571,11 @@ int32_t JamBase::get_text_position() {
   return state_->text_pos;
 }
 void JamBase::set_text_position(int32_t position) {
-  state_->text_pos = position;
+  JamBaseState& s = *state_;
+  // While writing, the position may only go back within the characters still in the
+  // text buffer; anywhere else the next character would land outside it.
+  if (s.writing && (position < s.buffer_start || position > s.text_pos)) return;
+  s.text_pos = position;
 }
 
 }  // namespace quelp

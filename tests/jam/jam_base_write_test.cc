@@ -448,6 +448,43 @@ TEST_F(JamWriteTest, SaveWithoutAStartedMessageStoresNothing) {
   EXPECT_EQ(read_base_files(stem_), after_one);
 }
 
+// The writer's position stays inside the characters collected: moving it back drops
+// what followed, a position outside them is refused, and rewinding for reading ends
+// the started message (the text buffer then serves the reader).
+TEST_F(JamWriteTest, TextPositionWhileWritingStaysInsideTheText) {
+  testing::ScopedCwd cwd(dir_.path());
+  const struct {
+    const char* name;
+    size_t written;
+    int32_t position;
+    size_t stored;
+  } cases[] = {
+      {"back within the buffer", 10, 4, 5},
+      {"to the end", 10, 10, 11},
+      {"negative", 10, -5, 11},
+      {"beyond the end", 10, 3000, 11},
+      {"far beyond the buffer", 10, 100000, 11},
+      {"back into the spill file", 5000, 100, 5001},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    base_.start_new_message();
+    base_.write_text(std::string(cases[i].written, 'w'));
+    base_.set_text_position(cases[i].position);
+    base_.write_char('\r');
+    ASSERT_EQ(base_.save_message(), 0);
+    EXPECT_EQ(text_of(i), std::string(cases[i].stored - 1, 'w') + "\r");
+  }
+  base_.seek_message(1);
+  base_.read_message_header();
+  base_.start_new_message();
+  base_.write_kludge_line("\x01PID: x");
+  base_.rewind_text();
+  base_.write_char('x');
+  EXPECT_EQ(base_.save_message(), kJamNoMessage);
+  EXPECT_EQ(base_.highest_message_number(), static_cast<int32_t>(std::size(cases)));
+}
+
 TEST_F(JamWriteTest, SaveWritesTextThenHeaderThenIndexRecordThenBaseHeader) {
   base_.start_new_message();
   base_.set_to_name("All");
