@@ -28,7 +28,7 @@ MsgDirBase::MsgDirBase() : state_(std::make_unique<State>()) {}
 
 MsgDirBase::~MsgDirBase() {
   State& s = *state_;
-  if (s.open_for_reading) s.message_file.close();
+  close_reading();
   if (s.pending) discard();
 }
 
@@ -141,7 +141,10 @@ void MsgDirBase::discard() {
 
 void MsgDirBase::close_reading() {
   State& s = *state_;
-  if (s.open_for_reading && s.message_file.close()) s.open_for_reading = false;
+  if (!s.open_for_reading) return;
+  close_file(s.loaded_file);  // releases the file whatever it reports
+  take_io_error();
+  s.open_for_reading = false;
 }
 
 // A failed step on the message being composed means the file does not hold what the
@@ -152,14 +155,28 @@ void MsgDirBase::note_file_failure() {
   s.file_error = last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
 }
 
+// Header and body bytes go to the loaded message while one is loaded, otherwise to the
+// message being composed.
 void MsgDirBase::write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count) {
-  BufferedFile& file = state_->message_file;
+  State& s = *state_;
+  if (s.open_for_reading) {
+    if (seek_file(s.loaded_file, offset)) shared_write(s.loaded_file, bytes, count);
+    take_io_error();
+    return;
+  }
+  BufferedFile& file = s.message_file;
   if (!file.seek(offset) || !file.write(bytes, count)) note_file_failure();
 }
 
 void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, uint16_t& got) {
-  BufferedFile& file = state_->message_file;
+  State& s = *state_;
   got = 0;
+  if (s.open_for_reading) {
+    if (seek_file(s.loaded_file, offset)) shared_read(s.loaded_file, buffer, count, got);
+    take_io_error();
+    return;
+  }
+  BufferedFile& file = s.message_file;
   if (!file.seek(offset) || !file.read(buffer, count, got)) note_file_failure();
 }
 

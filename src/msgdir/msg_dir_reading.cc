@@ -154,7 +154,9 @@ void MsgDirBase::read_message_header() {
   s.error_code =
       valid_number && file_exists(numbered_file_name(s.current_number)) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
-    if (s.message_file.open(numbered_file_name(s.current_number), kOpenReadWriteDenyNone)) {
+    bind_file_name(s.loaded_file, numbered_file_name(s.current_number));
+    open_mode = kOpenReadWriteDenyNone;
+    if (shared_open(s.loaded_file, 1)) {
       s.open_for_reading = true;
     } else {
       s.error_code = kMsgDirFileNotOpened;
@@ -162,7 +164,8 @@ void MsgDirBase::read_message_header() {
   }
 
   s.end_of_text = false;
-  s.text_end = s.open_for_reading ? s.message_file.file_size() : 0;
+  s.text_end = s.open_for_reading ? std::max(file_length(s.loaded_file), 0) : 0;
+  take_io_error();
   s.scan_end = 0;
   s.text_start = kBodyStart;
   s.dest_address = FidoAddress{s.default_zone, 0, 0, 0};

@@ -10,6 +10,7 @@
 #include "msgdir/stored_message.h"
 #include "support/buffered_file.h"
 #include "support/fido_address.h"
+#include "support/shared_file.h"
 
 namespace quelp {
 
@@ -23,7 +24,11 @@ struct MsgDirBase::State {
   int32_t text_pos = kBodyStart;  // next body byte to write or read
   std::string message_file_name;  // the temporary file of the message being written
   bool pending = false;           // that temporary file exists and is ours
-  bool open_for_reading = false;  // message_file holds the current numbered message
+  // The current numbered message while it is loaded for reading. It is opened without
+  // creating, so a message that another program removes meanwhile never comes back as an
+  // empty file under its number (opening message_file would create it).
+  DiskFile loaded_file;
+  bool open_for_reading = false;  // loaded_file holds the current numbered message
   uint16_t error_code = 0;        // 1001/1002 from starting, 200/1000 from reading
   uint16_t file_error = 0;        // first failed file step while composing
   std::string base_directory;     // ends in "\" unless empty

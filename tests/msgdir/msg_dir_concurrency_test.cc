@@ -1,9 +1,13 @@
-// Several processes saving into one *.MSG directory at once: every message must be
-// stored exactly once, complete, under a number of its own.
+// Several processes using one *.MSG directory at once: every message saved must be
+// stored exactly once, complete, under a number of its own, and reading must never leave
+// a file behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -77,6 +81,43 @@ TEST(MsgDirConcurrency, ProcessesSavingAtOnceStoreEveryMessageOnce) {
     }
   }
   EXPECT_EQ(seen.size(), size_t{kProcesses * kMessagesEach});
+}
+
+// A tosser that removes each message as soon as it appears (renaming it aside, so that
+// what it took can be checked), while this process keeps loading that message: a message
+// that vanishes between the existence test and the open must not come back as an empty
+// file under its number.
+TEST(MsgDirConcurrency, LoadingAMessageThatVanishesCreatesNoFile) {
+  TempDir dir;
+  const std::string message =
+      testing::stored_message_bytes(StoredHeader{}, std::string("text\r") + '\0');
+  MsgDirBase base;
+  base.set_base_path(dir.path());
+  ASSERT_EQ(base.open_base(), 0);
+  const pid_t tosser = fork();
+  ASSERT_GE(tosser, 0);
+  if (tosser == 0) {
+    for (int taken = 0;;) {
+      const std::string aside = dir.file("taken." + std::to_string(taken));
+      if (std::rename(dir.file("5.msg").c_str(), aside.c_str()) == 0) ++taken;
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    testing::write_file(dir.file("new"), message);
+    std::rename(dir.file("new").c_str(), dir.file("5.msg").c_str());
+    base.set_position(5);
+    base.read_message_header();
+  }
+  base.set_position(0);
+  base.read_message_header();  // closes the last one
+  kill(tosser, SIGKILL);
+  waitpid(tosser, nullptr, 0);
+
+  int empty_files = 0;
+  for (const std::string& name : testing::list_dir(dir.path())) {
+    if (std::filesystem::file_size(dir.file(name)) == 0) ++empty_files;
+  }
+  EXPECT_EQ(empty_files, 0);
 }
 
 }  // namespace
