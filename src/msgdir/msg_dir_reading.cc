@@ -364,8 +364,11 @@ void MsgDirBase::search_next() {
                                                          : s.current_number + 1);
   while (s.current_number != 0) {
     read_message_header();
-    const std::string to = upper_case(get_to_name());
-    if ((to == s.search_name_1 || to == s.search_name_2) && !is_received()) return;
+    // A message that could not be loaded (gone since the scan) has no recipient to match.
+    if (s.error_code == 0) {
+      const std::string to = upper_case(get_to_name());
+      if ((to == s.search_name_1 || to == s.search_name_2) && !is_received()) return;
+    }
     seek_next();
   }
 }

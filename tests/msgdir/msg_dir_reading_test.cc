@@ -320,6 +320,20 @@ TEST_F(ReadTest, AddresseeSearchSkipsReceivedAndIgnoresCase) {
   EXPECT_FALSE(base_.search_found());
 }
 
+TEST_F(ReadTest, AddresseeSearchPassesOverMessagesThatCannotBeLoaded) {
+  StoredHeader h;
+  h.to_name = "Sysop";
+  put(2, h, kNul);
+  put(3, h, kNul);
+  open();
+  std::filesystem::remove(dir_.file("2.msg"));  // taken by a tosser after the scan
+  // A caller without a second name passes an empty one; a message that cannot be read
+  // has no recipient to match it.
+  base_.start_addressee_search("Sysop", "");
+  ASSERT_TRUE(base_.search_found());
+  EXPECT_EQ(base_.get_message_number(), 3);
+}
+
 TEST_F(ReadTest, DeleteRemovesTheFileAndTheNumber) {
   for (int32_t n : {3, 5, 9}) put_body(n, kNul);
   testing::write_file(dir_.file("7.MSG"), std::string(190, '\0'));
