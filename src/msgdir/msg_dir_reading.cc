@@ -8,6 +8,7 @@
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
 #include "support/little_endian.h"
+#include "support/platform.h"
 #include "support/shared_file.h"
 #include "support/text_format.h"
 
@@ -87,7 +88,8 @@ void MsgDirBase::set_position(int32_t position) {
 }
 
 bool MsgDirBase::is_deleted() {
-  return !file_exists(numbered_file_name(state_->current_number));
+  return !is_message_number(state_->current_number) ||
+         !file_exists(numbered_file_name(state_->current_number));
 }
 
 bool MsgDirBase::parse_header_date() {
@@ -382,6 +384,9 @@ bool MsgDirBase::search_found() {
 uint16_t MsgDirBase::delete_message() {
   State& s = *state_;
   close_reading();
+  // With no message current there is nothing to delete: "0.msg" and the like are files of
+  // other programs.
+  if (!is_message_number(s.current_number)) return kDosFileNotFound;
   const uint16_t rc = erase_file(numbered_file_name(s.current_number));
   mark_used(s.current_number, false);
   return rc;

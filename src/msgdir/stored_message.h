@@ -119,6 +119,10 @@ std::string topt_line(uint16_t point);
 std::string fmpt_line(uint16_t point);
 std::string intl_line(const FidoAddress& dest, const FidoAddress& orig);
 
+inline bool is_message_number(int32_t number) {
+  return number >= kLowestMessageNumber && number <= kHighestMessageNumber;
+}
+
 // "<n>.msg", the name new messages are saved under.
 std::string message_file_name(int32_t number);
 // The message number a file name stands for (its part before the first "." is a decimal

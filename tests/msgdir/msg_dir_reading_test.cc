@@ -10,6 +10,7 @@
 #include "msg_dir_test_util.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/stored_message.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -351,6 +352,20 @@ TEST_F(ReadTest, DeleteRemovesTheFileAndTheNumber) {
   EXPECT_NE(base_.delete_message(), 0);  // already gone
   EXPECT_EQ(base_.count_messages(), 2);
   EXPECT_EQ(base_.highest_message_number(), 9);
+}
+
+TEST_F(ReadTest, NoCurrentMessageDeletesNothing) {
+  for (const char* name : {"0.msg", "32000.msg", "-1.msg"})
+    testing::write_file(dir_.file(name), "x");
+  open();
+  for (int32_t number : {0, 32000, -1}) {
+    SCOPED_TRACE(number);
+    base_.set_position(number);
+    EXPECT_TRUE(base_.is_deleted());
+    EXPECT_EQ(base_.delete_message(), kDosFileNotFound);
+  }
+  EXPECT_EQ(testing::list_dir(dir_.path()),
+            (std::vector<std::string>{"-1.msg", "0.msg", "32000.msg"}));
 }
 
 TEST_F(ReadTest, LastReadPointers) {
