@@ -106,6 +106,9 @@ void console_write(std::string_view text);
 void console_line(std::string_view text);
 // Installs the new-handler that ends the program with its fatal line and exit code 203.
 void install_out_of_memory_handler();
+// Opens /dev/null on each standard descriptor that is closed at start, so that no file
+// the program opens takes descriptor 1 and receives the console lines.
+void guard_standard_descriptors();
 // Ends the process with the exit code (after flushing the console).
 [[noreturn]] void platform_exit(int code);
 

@@ -1,6 +1,8 @@
 // The main sequence on the binary: configuration errors, fatal errors and their exit
 // codes, the progress line.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +13,8 @@ namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::list_dir;
+using testing::read_file;
 using testing::run_quelp;
 using testing::set_file_stamp;
 using testing::TempDir;
@@ -111,6 +115,40 @@ TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
+}
+
+// Runs "quelp /F" in the directory with its standard output closed; gives the exit code,
+// or -1 when the program did not exit normally.
+int run_with_stdout_closed(const std::string& directory) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    close(STDOUT_FILENO);
+    execl(QUELP_BINARY, "quelp", "/F", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProgramTest, ClosedStandardOutputLeavesTheFilesAlone) {
+  // Started without a console (for instance by a scheduler with its output closed), the
+  // program must not write its lines into a file that happens to get descriptor 1.
+  const std::string config =
+      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n"
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME One\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n";
+  write_config(config);
+  std::filesystem::create_directories(dir_.file("host/netmail"));
+  std::filesystem::create_directories(dir_.file("host/local"));
+  write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
+  EXPECT_EQ(run_with_stdout_closed(dir_.path()), 0);
+  EXPECT_EQ(read_file(dir_.file("QUELP.CFG")), config);
+  EXPECT_EQ(read_file(dir_.file("host/TM.BBS")), "local LOCAL MSG\n");
+  EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
+  EXPECT_EQ(list_dir(dir_.file("host/local")), (std::vector<std::string>{"2.msg"}));
+  EXPECT_EQ(read_file(dir_.file("host/local/2.msg")).find("Writing msg"), std::string::npos);
 }
 
 }  // namespace
