@@ -16,6 +16,7 @@ namespace quelp {
 
 int run_program(int argc, char** argv) {
   guard_standard_descriptors();
+  ignore_broken_pipe();
   install_out_of_memory_handler();
   std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);

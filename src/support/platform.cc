@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -681,6 +682,10 @@ void guard_standard_descriptors() {
       ::close(opened);
     }
   }
+}
+
+void ignore_broken_pipe() {
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void platform_exit(int code) {

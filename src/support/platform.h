@@ -109,6 +109,9 @@ void install_out_of_memory_handler();
 // Opens /dev/null on each standard descriptor that is closed at start, so that no file
 // the program opens takes descriptor 1 and receives the console lines.
 void guard_standard_descriptors();
+// Makes a write to a console pipe whose reader has gone fail (and be passed over)
+// instead of ending the program half-way through a run.
+void ignore_broken_pipe();
 // Ends the process with the exit code (after flushing the console).
 [[noreturn]] void platform_exit(int code);
 

@@ -1,6 +1,7 @@
 // The main sequence on the binary: configuration errors, fatal errors and their exit
 // codes, the progress line.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,38 +118,71 @@ TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
   EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
 }
 
-// Runs "quelp /F" in the directory with its standard output closed; gives the exit code,
-// or -1 when the program did not exit normally.
-int run_with_stdout_closed(const std::string& directory) {
+// How the console is missing when the program starts.
+enum class NoConsole { kClosed, kReaderGone };
+
+// Runs "quelp /F" in the directory without a console; gives the exit code, or -1 when
+// the program did not exit normally (was killed by a signal).
+int run_without_console(const std::string& directory, NoConsole how) {
+  int pipe_ends[2] = {-1, -1};
+  if (how == NoConsole::kReaderGone && pipe(pipe_ends) != 0) return -2;
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
-    close(STDOUT_FILENO);
+    if (how == NoConsole::kClosed) {
+      close(STDOUT_FILENO);
+    } else {
+      close(pipe_ends[0]);  // nobody reads what is written to the console
+      dup2(pipe_ends[1], STDOUT_FILENO);
+      close(pipe_ends[1]);
+      signal(SIGPIPE, SIG_DFL);  // as a shell or scheduler starts it
+    }
     execl(QUELP_BINARY, "quelp", "/F", static_cast<char*>(nullptr));
     _exit(127);
+  }
+  if (how == NoConsole::kReaderGone) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(ProgramTest, ClosedStandardOutputLeavesTheFilesAlone) {
-  // Started without a console (for instance by a scheduler with its output closed), the
-  // program must not write its lines into a file that happens to get descriptor 1.
-  const std::string config =
+class NoConsoleTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    write_config(kConfig);
+    std::filesystem::create_directories(dir_.file("host/netmail"));
+    std::filesystem::create_directories(dir_.file("host/local"));
+    write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
+  }
+  // Both messages are posted and no file holds a console line.
+  void expect_posted() {
+    EXPECT_EQ(read_file(dir_.file("QUELP.CFG")), kConfig);
+    EXPECT_EQ(read_file(dir_.file("host/TM.BBS")), "local LOCAL MSG\n");
+    EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
+    EXPECT_EQ(list_dir(dir_.file("host/local")), (std::vector<std::string>{"2.msg"}));
+    EXPECT_EQ(read_file(dir_.file("host/local/2.msg")).find("Writing msg"), std::string::npos);
+  }
+  static constexpr char kConfig[] =
       "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n"
       "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME One\n"
       "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n";
-  write_config(config);
-  std::filesystem::create_directories(dir_.file("host/netmail"));
-  std::filesystem::create_directories(dir_.file("host/local"));
-  write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
-  EXPECT_EQ(run_with_stdout_closed(dir_.path()), 0);
-  EXPECT_EQ(read_file(dir_.file("QUELP.CFG")), config);
-  EXPECT_EQ(read_file(dir_.file("host/TM.BBS")), "local LOCAL MSG\n");
-  EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
-  EXPECT_EQ(list_dir(dir_.file("host/local")), (std::vector<std::string>{"2.msg"}));
-  EXPECT_EQ(read_file(dir_.file("host/local/2.msg")).find("Writing msg"), std::string::npos);
+};
+
+// Started by a scheduler with its output closed, the program must not write its lines
+// into a file that happens to get descriptor 1.
+TEST_F(NoConsoleTest, ClosedStandardOutputLeavesTheFilesAlone) {
+  EXPECT_EQ(run_without_console(dir_.path(), NoConsole::kClosed), 0);
+  expect_posted();
+}
+
+// A console pipe whose reader has gone must not end the run half-way (after the day's
+// stamp was set).
+TEST_F(NoConsoleTest, ConsolePipeWithoutReaderDoesNotStopTheRun) {
+  EXPECT_EQ(run_without_console(dir_.path(), NoConsole::kReaderGone), 0);
+  expect_posted();
 }
 
 }  // namespace
