@@ -475,14 +475,20 @@ TEST_F(JamWriteTest, TextPositionWhileWritingStaysInsideTheText) {
     ASSERT_EQ(base_.save_message(), 0);
     EXPECT_EQ(text_of(i), std::string(cases[i].stored - 1, 'w') + "\r");
   }
-  base_.seek_message(1);
-  base_.read_message_header();
+  // A message with a control line, read: its kludge text is where rewind_text points.
   base_.start_new_message();
+  base_.set_to_name("All");
   base_.write_kludge_line("\x01PID: x");
+  ASSERT_EQ(base_.save_message(), 0);
+  const int32_t last = base_.get_message_number();
+  base_.seek_message(last);
+  base_.read_message_header();
+  ASSERT_EQ(base_.get_message_number(), last);
+  base_.start_new_message();
   base_.rewind_text();
   base_.write_char('x');
   EXPECT_EQ(base_.save_message(), kJamNoMessage);
-  EXPECT_EQ(base_.highest_message_number(), static_cast<int32_t>(std::size(cases)));
+  EXPECT_EQ(base_.highest_message_number(), last);
 }
 
 TEST_F(JamWriteTest, SaveWritesTextThenHeaderThenIndexRecordThenBaseHeader) {
