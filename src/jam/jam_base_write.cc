@@ -186,7 +186,7 @@ uint16_t JamBase::spill_buffer() {
     if (name.empty()) return kDosPathNotFound;
     if (!bind_file_name(s.spill_file, name)) return static_cast<uint16_t>(last_io_result);
     open_mode = kOpenReadWriteDenyNone;
-    const uint16_t code = create_file(s.spill_file, jam_limits::kTextFileRecord);
+    const uint16_t code = create_new_file(s.spill_file, jam_limits::kTextFileRecord);
     take_io_error();
     if (code != 0) {
       s.spill_file.path.clear();

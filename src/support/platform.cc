@@ -373,6 +373,16 @@ uint16_t platform_create(std::string_view dos_path, int* fd) {
   return kDosOk;
 }
 
+uint16_t platform_create_new(std::string_view dos_path, int* fd) {
+  *fd = -1;
+  const std::string native = native_path(dos_path);
+  const int handle =
+      ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (handle < 0) return path_error(errno, native);
+  *fd = handle;
+  return kDosOk;
+}
+
 uint16_t platform_close(int fd) {
   // Linux releases the descriptor even when close reports an error, so it is never retried.
   if (::close(fd) != 0 && errno != EINTR) return dos_code_from_errno(errno);

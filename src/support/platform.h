@@ -49,6 +49,9 @@ std::string native_path(std::string_view dos_path);
 // 2 read and write); the sharing bits have no Linux equivalent.
 uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd);
 uint16_t platform_create(std::string_view dos_path, int* fd);  // create or truncate, read/write
+// Creates a file that must not exist yet, read/write: an existing entry, a symbolic link
+// included, is neither followed nor emptied (80). For names from platform_unique_name.
+uint16_t platform_create_new(std::string_view dos_path, int* fd);
 uint16_t platform_close(int fd);
 uint16_t platform_read(int fd, void* buffer, uint32_t count, uint32_t* bytes_read);
 uint16_t platform_write(int fd, const void* buffer, uint32_t count);  // short write -> 101

@@ -103,6 +103,17 @@ uint16_t create_file(DiskFile& file, uint16_t record_size) {
   return 0;
 }
 
+uint16_t create_new_file(DiskFile& file, uint16_t record_size) {
+  if (file.is_open) close_file(file);
+  int fd = -1;
+  const uint16_t code = platform_create_new(file.path, &fd);
+  if (code != 0) return note(code);
+  file.handle = fd;
+  file.is_open = true;
+  file.record_size = record_size == 0 ? 1 : record_size;
+  return 0;
+}
+
 uint16_t close_file(DiskFile& file) {
   if (!file.is_open) return note(kDosFileNotOpen);
   const uint16_t code = platform_close(file.handle);

@@ -43,6 +43,10 @@ bool seek_file(DiskFile& file, int32_t position);
 // I/O error when it fails.
 uint16_t open_file_once(DiskFile& file, uint16_t record_size);  // uses open_mode
 uint16_t create_file(DiskFile& file, uint16_t record_size);     // create or empty, read/write
+// Creates a file under a name that must still be free (one from unique_file_name): the
+// name is freed by unique_file_name before the caller creates it, so whatever appeared
+// there meanwhile, a planted link included, is refused with 80 instead of being emptied.
+uint16_t create_new_file(DiskFile& file, uint16_t record_size);
 uint16_t close_file(DiskFile& file);
 int32_t file_position(DiskFile& file);                 // in records; -1 when not open
 int32_t file_length(DiskFile& file);                   // in records; -1 when not open

@@ -507,5 +507,36 @@ TEST_F(SharedFile, MakePath) {
   EXPECT_FALSE(make_path(root + "\\plain\\sub"));
 }
 
+// A name handed out by unique_file_name is free only until the caller creates it; whatever
+// took it meanwhile, a link to another file above all, must not be followed or emptied.
+TEST_F(SharedFile, CreateNewFileNeverTakesAnExistingEntry) {
+  TempDir dir;
+  const std::string victim = dir.file("victim.txt");
+  write_file(victim, "keep me");
+  const std::string link_name = dir.file("planted");
+  ASSERT_EQ(symlink(victim.c_str(), link_name.c_str()), 0);
+  write_file(dir.file("taken"), "also kept");
+
+  for (const std::string& name : {link_name, dir.file("taken")}) {
+    SCOPED_TRACE(name);
+    DiskFile file;
+    ASSERT_TRUE(bind_file_name(file, name));
+    EXPECT_EQ(create_new_file(file, 1), kDosFileExists);
+    take_io_error();
+    EXPECT_FALSE(file.is_open);
+  }
+  EXPECT_EQ(read_file(victim), "keep me");
+  EXPECT_EQ(read_file(dir.file("taken")), "also kept");
+
+  const std::string fresh = unique_file_name(dir.path());
+  ASSERT_FALSE(fresh.empty());
+  DiskFile file;
+  ASSERT_TRUE(bind_file_name(file, fresh));
+  ASSERT_EQ(create_new_file(file, 1), 0);
+  ASSERT_TRUE(shared_write(file, "abc", 3));
+  EXPECT_EQ(close_file(file), 0);
+  EXPECT_EQ(file_size_by_name(fresh), 3);
+}
+
 }  // namespace
 }  // namespace quelp
