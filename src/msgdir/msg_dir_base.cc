@@ -121,15 +121,30 @@ void MsgDirBase::start_new_message() {
   s.message_file_name = unique_file_name(s.base_directory);
   if (s.message_file_name.empty()) {
     s.error_code = kMsgDirNoTempName;
+  } else if (!create_temp_file(s.message_file_name)) {
+    s.error_code = kMsgDirTempOpenFailed;
   } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
     s.pending = true;
   } else {
+    erase_file(s.message_file_name);
+    take_io_error();
     s.error_code = kMsgDirTempOpenFailed;
   }
   if (s.pending) {
     const uint8_t zeros[kHeaderSize] = {};
     write_bytes_at(0, zeros, kHeaderSize);
   }
+}
+
+// The unique name is free again once it is handed out, so the file is created exclusively:
+// an entry that appeared there meanwhile, a planted link above all, is refused rather than
+// followed and overwritten with the message.
+bool MsgDirBase::create_temp_file(const std::string& name) {
+  DiskFile file;
+  bool created = bind_file_name(file, name) && create_new_file(file, 1) == 0;
+  if (created) created = close_file(file) == 0;
+  take_io_error();
+  return created;
 }
 
 void MsgDirBase::discard() {

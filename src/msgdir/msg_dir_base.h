@@ -127,6 +127,7 @@ class MsgDirBase : public MessageBase {
   void mark_used(int32_t number, bool used);
   std::string numbered_file_name(int32_t number) const;
   void discard();
+  bool create_temp_file(const std::string& name);
   void close_reading();
   void note_file_failure();
   uint16_t io_failure_code() const;
