@@ -81,37 +81,35 @@ bool bind_file_name(DiskFile& file, std::string_view path) {
   return code == 0;
 }
 
-uint16_t open_file_once(DiskFile& file, uint16_t record_size) {
+namespace {
+
+// Binds a descriptor from one of the platform's open or create calls to the file; the
+// file is closed first when it was open.
+template <typename OpenStep>
+uint16_t open_with(DiskFile& file, uint16_t record_size, OpenStep step) {
   if (file.is_open) close_file(file);
   int fd = -1;
-  const uint16_t code = platform_open(file.path, open_mode & 0x07, &fd);
+  const uint16_t code = step(&fd);
   if (code != 0) return note(code);
   file.handle = fd;
   file.is_open = true;
   file.record_size = record_size == 0 ? 1 : record_size;
   return 0;
+}
+
+}  // namespace
+
+uint16_t open_file_once(DiskFile& file, uint16_t record_size) {
+  return open_with(file, record_size,
+                   [&](int* fd) { return platform_open(file.path, open_mode & 0x07, fd); });
 }
 
 uint16_t create_file(DiskFile& file, uint16_t record_size) {
-  if (file.is_open) close_file(file);
-  int fd = -1;
-  const uint16_t code = platform_create(file.path, &fd);
-  if (code != 0) return note(code);
-  file.handle = fd;
-  file.is_open = true;
-  file.record_size = record_size == 0 ? 1 : record_size;
-  return 0;
+  return open_with(file, record_size, [&](int* fd) { return platform_create(file.path, fd); });
 }
 
 uint16_t create_new_file(DiskFile& file, uint16_t record_size) {
-  if (file.is_open) close_file(file);
-  int fd = -1;
-  const uint16_t code = platform_create_new(file.path, &fd);
-  if (code != 0) return note(code);
-  file.handle = fd;
-  file.is_open = true;
-  file.record_size = record_size == 0 ? 1 : record_size;
-  return 0;
+  return open_with(file, record_size, [&](int* fd) { return platform_create_new(file.path, fd); });
 }
 
 uint16_t close_file(DiskFile& file) {
