@@ -5,6 +5,7 @@
 
 #include "config/text_helpers.h"
 #include "msgbase/message_base.h"
+#include "support/date_time.h"
 #include "support/little_endian.h"
 #include "support/text_format.h"
 
@@ -110,11 +111,9 @@ PackedDosTime date_written_value(std::string_view date_text, std::string_view ti
 }
 
 int month_number(std::string_view abbreviation) {
-  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   const std::string upper = upper_case(abbreviation);
-  for (int i = 0; i < 12; ++i) {
-    if (upper == kMonths[i]) return i + 1;
+  for (int16_t month = 1; month <= 12; ++month) {
+    if (upper == upper_case(month_abbreviation(month))) return month;
   }
   return 0;
 }
