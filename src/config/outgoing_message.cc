@@ -62,6 +62,9 @@ void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefi
   message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" +
                          definition.sender_address + ")");
   message.include_file = field(definition.include_file);
+  message.tzutc = settings.tzutc;
+  message.chrs = settings.chrs;
+  message.pid = settings.pid;
 }
 
 }  // namespace quelp

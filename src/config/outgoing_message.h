@@ -36,6 +36,10 @@ struct OutgoingMessage {
   // is not posted.
   std::string area;
   bool area_missing = false;
+  // Control lines of the optional [General] keys, written after the MSGID line.
+  bool tzutc = false;  // TZUTC with the local offset from UTC
+  std::string chrs;    // CHRS with this value; none when empty
+  bool pid = false;    // PID naming the program
 };
 
 void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefinition& definition,

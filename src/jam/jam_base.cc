@@ -46,7 +46,7 @@ uint16_t JamBase::open_base() {
   if (code == 0) code = bind_jam_file(s.index_file, jam_file_name(s.base_path, kJamIndexExtension));
   if (code != 0) return code;
 
-  open_mode = kOpenReadWriteDenyNone;
+  open_mode = read_only_ ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
   if (!shared_open(s.header_file, jam_limits::kHeaderFileRecord)) {
     return static_cast<uint16_t>(last_io_result);
   }
@@ -57,11 +57,11 @@ uint16_t JamBase::open_base() {
   if (code == 0) code = jam_io::read_all(s.header_file, block.data() + 1, block.size() - 1);
   if (code == 0) {
     decode_jam_base_header(block, s.base_header);
-    open_mode = kOpenReadWriteDenyNone;
+    open_mode = read_only_ ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
     code = open_file_once(s.text_file, jam_limits::kTextFileRecord);
   }
   if (code == 0) {
-    open_mode = kOpenReadWriteDenyNone;
+    open_mode = read_only_ ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
     code = open_file_once(s.index_file, jam_limits::kIndexFileRecord);
   }
   take_io_error();

@@ -108,6 +108,10 @@ class MsgDirBase : public MessageBase {
   int32_t get_text_position() override;
   void set_text_position(int32_t position) override;
 
+  // Loads messages for reading only (the --list/--read tools): a message file is then
+  // opened read-only, so nothing loaded can be changed through this base.
+  void set_read_only(bool on);
+
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
   void skip_lf_and_soh();

@@ -157,7 +157,7 @@ void MsgDirBase::read_message_header() {
       valid_number && file_exists(numbered_file_name(s.current_number)) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
     bind_file_name(s.loaded_file, numbered_file_name(s.current_number));
-    open_mode = kOpenReadWriteDenyNone;
+    open_mode = s.read_only ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
     if (shared_open(s.loaded_file, 1)) {
       s.open_for_reading = true;
     } else {

@@ -45,6 +45,7 @@ struct MsgDirBase::State {
   std::string search_name_1;
   std::string search_name_2;
   uint8_t mail_kind = kMailKindEcho;
+  bool read_only = false;  // set_read_only: messages are loaded read-only
   std::array<uint8_t, kUsedNumbersBytes> used_numbers{};
 };
 

@@ -1,6 +1,7 @@
 // Posting one message.
 #include "run/poster.h"
 
+#include <algorithm>
 #include <string>
 
 #include "jam/jam_base.h"
@@ -51,6 +52,9 @@ uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<Me
   base.set_mail_kind(m.is_netmail ? kMailKindNetmail : kMailKindEcho);
   base.start_new_message();
   base.write_kludge_line(std::string(1, kSoh) + "MSGID: " + m.msgid);
+  for (const std::string& line : optional_control_lines(m, platform_utc_offset_minutes())) {
+    base.write_kludge_line(line);
+  }
   base.set_from_name(m.from_name);
   base.set_orig_address(m.orig_address);
   base.set_to_name(m.to_name);
@@ -87,18 +91,37 @@ uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<Me
 
 }  // namespace
 
+std::vector<std::string> optional_control_lines(const OutgoingMessage& m,
+                                                int32_t utc_offset_minutes) {
+  std::vector<std::string> lines;
+  const std::string soh(1, kSoh);
+  if (m.tzutc) {
+    // FTN software writes hhmm, a minus sign west of UTC and no plus sign east of it.
+    const int32_t minutes = utc_offset_minutes < 0 ? -utc_offset_minutes : utc_offset_minutes;
+    std::string hhmm = std::to_string(minutes / 60 * 100 + minutes % 60);
+    hhmm.insert(0, 4 - std::min<size_t>(4, hhmm.size()), '0');
+    lines.push_back(soh + "TZUTC: " + (utc_offset_minutes < 0 ? "-" : "") + hhmm);
+  }
+  if (!m.chrs.empty()) lines.push_back(soh + "CHRS: " + m.chrs);
+  if (m.pid) lines.push_back(soh + "PID: " + std::string(kProgramIdentity));
+  return lines;
+}
+
 uint16_t compose_and_save(MessageBase& base, const OutgoingMessage& message) {
   return compose(base, message, nullptr);
 }
 
-void post_message(const OutgoingMessage& m) {
-  if (!m.send_today) return;
+PostOutcome post_message(const OutgoingMessage& m) {
+  PostOutcome outcome;
+  if (!m.send_today) return outcome;
   if (m.area_missing) {
     // Posting into the host directory itself would leave the message where no tosser
     // looks for it.
     console_line(m.area.empty() ? std::string("No AREA given, message skipped")
                                 : "Area " + m.area + " not found in area list, message skipped");
-    return;
+    outcome.result = PostResult::kSkipped;
+    outcome.reason = m.area.empty() ? "no AREA given" : "area not found in area list";
+    return outcome;
   }
   std::unique_ptr<MessageBase> base;
   if (m.is_jam) {
@@ -107,17 +130,26 @@ void post_message(const OutgoingMessage& m) {
     base = std::make_unique<MsgDirBase>();
   }
   base->set_base_path(m.base_path);
-  if (base->open_base() != 0) {
+  const uint16_t opened = base->open_base();
+  if (opened != 0) {
     console_line("Error opening msg-base..." + std::string(2, kBell));
-    return;
+    outcome.result = PostResult::kFailed;
+    outcome.reason = "error opening the base, code " + std::to_string(opened);
+    return outcome;
   }
   console_line("Writing msg to : " + m.to_name);
   uint16_t saved = compose(*base, m, &base);
   if (saved != 0) {
     console_line("Error writing msg to base, code " + std::to_string(saved) +
                  std::string(2, kBell));
+    outcome.result = PostResult::kFailed;
+    outcome.reason = "error writing to the base, code " + std::to_string(saved);
+  } else {
+    outcome.result = PostResult::kPosted;
+    outcome.number = base->get_message_number();
   }
   base->close_base();
+  return outcome;
 }
 
 }  // namespace quelp

@@ -3,15 +3,31 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/outgoing_message.h"
 #include "msgbase/message_base.h"
 
 namespace quelp {
 
+enum class PostResult { kNotDue, kPosted, kSkipped, kFailed };
+
+// What became of one message, for the run's log and the tosser's list of areas.
+struct PostOutcome {
+  PostResult result = PostResult::kNotDue;
+  int32_t number = 0;  // the number it was stored under (kPosted)
+  std::string reason;  // why it was skipped or failed
+};
+
 // Posts the message when it is due; prints the program's lines about the base, the area
 // and the include file. A message that is not due is left alone without a word.
-void post_message(const OutgoingMessage& message);
+PostOutcome post_message(const OutgoingMessage& message);
+
+// The control lines of the optional keys (TZUTC, CHRS, PID), each starting with ^A, in
+// the order they are written after the MSGID line. utc_offset_minutes: east positive.
+std::vector<std::string> optional_control_lines(const OutgoingMessage& message,
+                                                int32_t utc_offset_minutes);
 
 // Composes the message into an opened base and saves it: the steps of post_message
 // between opening and closing the base. Gives the result of save_message.

@@ -10,10 +10,27 @@
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
 #include "run/poster.h"
+#include "run/run_log.h"
+#include "support/fatal.h"
 #include "run/tools.h"
 #include "support/platform.h"
 
 namespace quelp {
+
+namespace {
+
+// The stop is logged when the configuration names a log. The configuration is read only
+// after the console line, which stays the run's only output.
+void log_ran_today(const std::string& config_path) {
+  ConfigFile config(config_path);
+  if (config.error) return;
+  config.find_section("GENERAL");
+  RunLog log;
+  log.open(optional_value(config, "LOGFILE"));
+  log.write("already ran today (configuration " + config_path + "), stopping");
+}
+
+}  // namespace
 
 int run_program(int argc, char** argv) {
   guard_standard_descriptors();
@@ -32,6 +49,7 @@ int run_program(int argc, char** argv) {
       return 0;
     case SkipCause::kRanToday:
       console_line("Already ran today, so skipping now.");
+      log_ran_today(config_path);
       return 0;
     case SkipCause::kNone:
       break;
@@ -44,12 +62,19 @@ int run_program(int argc, char** argv) {
   }
   GeneralSettings settings;
   read_general_settings(config, settings);
+  RunLog log;
+  log.open(settings.log_file);
   if (config.error) {
     console_line("There is an error in the [General] part of the config file");
+    log.write("stopped: error in the [General] part of " + config_path);
     return 0;
   }
+  log.write("start: configuration " + config_path +
+            (interpret_command_line(parameters).forced ? ", forced" : ", not forced"));
+  set_fatal_hook([&log](std::string_view line) { log.write(line); });
   console_write("Quelp: ");
   console_line("working...");
+  RunTally tally;
 
   // One record of each kind, overwritten for every message number.
   MessageDefinition definition;
@@ -57,8 +82,15 @@ int run_program(int argc, char** argv) {
   for (int number = 1; number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition);
     prepare_outgoing_message(settings, definition, message);
-    post_message(message);
+    const PostOutcome outcome = post_message(message);
+    tally.note(message, outcome);
+    if (outcome.result != PostResult::kNotDue) {
+      log.write(outcome_text("MESSAGE-" + std::to_string(number), message, outcome));
+    }
   }
+  set_fatal_hook({});
+  append_echotoss(settings.echotoss_log, tally.echo_areas);
+  log.write("end: " + tally.end_text());
   return 0;
 }
 
