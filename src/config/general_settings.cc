@@ -14,7 +14,9 @@ void read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   settings.message_count =
       static_cast<uint8_t>(text_to_number(config.get_value("NUMMSGS", "")) & 0xFF);
 
-  auto yes = [&config](std::string_view key) { return upper_case(optional_value(config, key)) == "YES"; };
+  auto yes = [&config](std::string_view key) {
+    return upper_case(optional_value(config, key)) == "YES";
+  };
   settings.log_file = optional_value(config, "LOGFILE");
   settings.echotoss_log = optional_value(config, "ECHOTOSSLOG");
   settings.code_page = optional_value(config, "CODEPAGE");

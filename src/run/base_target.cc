@@ -72,8 +72,8 @@ TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::strin
   }
   target.is_jam = upper_case(type).find("JAM") != std::string::npos;
   target.path = settings.host_path + area_path;
-  target.description = "area " + tag + " (" + (target.is_jam ? "JAM base " : "*.MSG directory ") +
-                       target.path + ")";
+  target.description =
+      "area " + tag + " (" + (target.is_jam ? "JAM base " : "*.MSG directory ") + target.path + ")";
   return TagLookup::kFound;
 }
 
@@ -85,7 +85,8 @@ bool resolve_base_target(const ToolOptions& options, BaseTarget& target, std::st
     error = "no area or base given";
     return false;
   }
-  const bool looks_like_path = word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
+  const bool looks_like_path =
+      word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
   if (!looks_like_path) {
     switch (resolve_tag(options, target, error)) {
       case TagLookup::kFound:

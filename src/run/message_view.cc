@@ -13,9 +13,9 @@ std::vector<std::string> attribute_flags(MessageBase& base) {
     bool (MessageBase::*test)();
   };
   static constexpr Flag kFlags[] = {
-      {"Pvt", &MessageBase::is_private},     {"Loc", &MessageBase::is_local},
-      {"K/s", &MessageBase::is_kill_sent},   {"Snt", &MessageBase::is_sent},
-      {"Cra", &MessageBase::is_crash},       {"Att", &MessageBase::is_file_attach},
+      {"Pvt", &MessageBase::is_private},      {"Loc", &MessageBase::is_local},
+      {"K/s", &MessageBase::is_kill_sent},    {"Snt", &MessageBase::is_sent},
+      {"Cra", &MessageBase::is_crash},        {"Att", &MessageBase::is_file_attach},
       {"Frq", &MessageBase::is_file_request}, {"Rcv", &MessageBase::is_received},
       {"Del", &MessageBase::is_deleted},
   };
@@ -70,8 +70,7 @@ void complete_from_address(MessageView& view) {
     if (start == std::string::npos) return;
     FidoAddress address;
     const std::string word = value.substr(start, value.find(' ', start) - start);
-    if (word.find(':') == std::string::npos ||
-        !parse_address(word, view.from_address, address)) {
+    if (word.find(':') == std::string::npos || !parse_address(word, view.from_address, address)) {
       return;
     }
     if (address.net == view.from_address.net && address.node == view.from_address.node) {

@@ -16,7 +16,7 @@ namespace quelp {
 inline constexpr uint16_t kViewLineWidth = 79;
 
 struct ViewLine {
-  std::string text;     // as read, a control line with its leading ^A (character 1)
+  std::string text;      // as read, a control line with its leading ^A (character 1)
   bool control = false;  // a control line, or the wrapped-on part of one
 };
 
@@ -27,8 +27,8 @@ struct MessageView {
   std::string to;
   FidoAddress to_address;
   std::string subject;
-  std::string date;  // MM-DD-YY as the base gives it
-  std::string time;  // HH:MM, zero-padded
+  std::string date;                     // MM-DD-YY as the base gives it
+  std::string time;                     // HH:MM, zero-padded
   std::vector<std::string> attributes;  // short flags: Pvt Loc K/s Snt Cra Att Frq Rcv Del
   bool deleted = false;
   int32_t reply_to = 0;

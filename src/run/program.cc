@@ -11,8 +11,8 @@
 #include "run/command_line.h"
 #include "run/poster.h"
 #include "run/run_log.h"
-#include "support/fatal.h"
 #include "run/tools.h"
+#include "support/fatal.h"
 #include "support/platform.h"
 
 namespace quelp {

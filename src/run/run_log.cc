@@ -8,8 +8,8 @@ namespace quelp {
 
 std::string log_line(const ClockReading& now, uint32_t pid, std::string_view text) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", now.year, now.month,
-                now.day, now.hour, now.minute, now.second);
+  std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
   std::string line = std::string(stamp) + " quelp[" + std::to_string(pid) + "]: ";
   line.append(text);
   return line;
@@ -18,15 +18,14 @@ std::string log_line(const ClockReading& now, uint32_t pid, std::string_view tex
 std::string outcome_text(std::string_view section, const OutgoingMessage& m,
                          const PostOutcome& outcome) {
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
-  const std::string base =
-      std::string(m.is_jam ? "JAM base " : "*.MSG directory ") + m.base_path;
+  const std::string base = std::string(m.is_jam ? "JAM base " : "*.MSG directory ") + m.base_path;
   switch (outcome.result) {
     case PostResult::kNotDue:
       return "";
     case PostResult::kPosted:
       return "posted " + std::string(section) + " to area " + area + " (" + base + ") as #" +
-             std::to_string(outcome.number) + ", to \"" + m.to_name + "\", subject \"" +
-             m.subject + "\"";
+             std::to_string(outcome.number) + ", to \"" + m.to_name + "\", subject \"" + m.subject +
+             "\"";
     case PostResult::kSkipped:
       return "skipped " + std::string(section) + " (area \"" + m.area + "\"): " + outcome.reason;
     case PostResult::kFailed:
@@ -83,8 +82,7 @@ void append_echotoss(std::string_view path, const std::vector<std::string>& tags
   for (size_t i = 0; code == 0 && i < tags.size(); ++i) code = file.append_line(tags[i]);
   if (code == 0) code = file.close();
   if (code != 0) {
-    console_line("Cannot write echotoss file " + std::string(path) + " (" + error_text(code) +
-                 ")");
+    console_line("Cannot write echotoss file " + std::string(path) + " (" + error_text(code) + ")");
   }
 }
 

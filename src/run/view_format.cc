@@ -65,8 +65,8 @@ std::string links_text(const MessageView& view) {
 }  // namespace
 
 std::string list_heading() {
-  return "    #  Date     Time   " + padded("From", kNameColumn) + "  " + padded("To", kNameColumn) +
-         "  " + padded("Flags", kFlagsColumn) + "  Subject";
+  return "    #  Date     Time   " + padded("From", kNameColumn) + "  " +
+         padded("To", kNameColumn) + "  " + padded("Flags", kFlagsColumn) + "  Subject";
 }
 
 std::string list_line(const MessageView& view) {

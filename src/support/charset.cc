@@ -87,9 +87,9 @@ ConvertedText convert_text(std::string_view from, std::string_view to, std::stri
     // text ends inside a character. Either way one "?" stands for it.
     result.complete = false;
     result.text.push_back('?');
-    const size_t skip =
-        stopped == EILSEQ ? std::min(left, character_length(from, std::string_view(in, left)))
-                          : left;
+    const size_t skip = stopped == EILSEQ
+                            ? std::min(left, character_length(from, std::string_view(in, left)))
+                            : left;
     in += skip;
     left -= skip;
     converter.reset();
@@ -115,9 +115,9 @@ std::string chrs_charset(std::string_view chrs_value) {
     std::string_view iconv;
   };
   static constexpr Alias kAliases[] = {
-      {"IBMPC", "CP437"},       {"PC-8", "CP437"},         {"ALT", "CP866"},
-      {"LATIN-1", "ISO-8859-1"}, {"LATIN-2", "ISO-8859-2"}, {"LATIN-5", "ISO-8859-9"},
-      {"LATIN-9", "ISO-8859-15"}, {"MAC", "MACINTOSH"},     {"UTF8", "UTF-8"},
+      {"IBMPC", "CP437"},         {"PC-8", "CP437"},         {"ALT", "CP866"},
+      {"LATIN-1", "ISO-8859-1"},  {"LATIN-2", "ISO-8859-2"}, {"LATIN-5", "ISO-8859-9"},
+      {"LATIN-9", "ISO-8859-15"}, {"MAC", "MACINTOSH"},      {"UTF8", "UTF-8"},
   };
   for (const Alias& alias : kAliases) {
     if (word == alias.ftn) return std::string(alias.iconv);

@@ -8,9 +8,9 @@
 namespace quelp {
 
 struct ConvertedText {
-  std::string text;       // one character, or one "?", for each character of the input
-  bool complete = true;   // every character converted; false when some became "?"
-  bool known = true;      // both names are character sets the C library can convert
+  std::string text;      // one character, or one "?", for each character of the input
+  bool complete = true;  // every character converted; false when some became "?"
+  bool known = true;     // both names are character sets the C library can convert
 };
 
 // Converts `text` from the set named `from` to the set named `to` (iconv names such as

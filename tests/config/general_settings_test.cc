@@ -1,4 +1,5 @@
-// Reading [General]: the three keys, the optional ones, the joined area list path, the message count.
+// Reading [General]: the three keys, the optional ones, the joined area list path, the message
+// count.
 #include "config/general_settings.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 
 #include "jam/jam_base.h"
 #include "jam/jam_base_header.h"
-#include "jam/jam_test_util.h"
 #include "jam/jam_message_header.h"
+#include "jam/jam_test_util.h"
 #include "msgdir/msg_dir_test_util.h"
 #include "support/little_endian.h"
 #include "test_util.h"
@@ -95,7 +95,9 @@ void make_jam_fixture(const std::string& stem) {
   m.msgid = "2:280/5555 0000000a";
   m.date_text = "12-24-26";
   m.time_text = "08:07";
-  m.text = "Stra\xe1" "e";  // CP437 sharp s
+  m.text =
+      "Stra\xe1"
+      "e";  // CP437 sharp s
   post_jam(stem, m);
   m.subject = "Gone";
   post_jam(stem, m);
@@ -205,7 +207,10 @@ TEST_F(BaseViewTest, ReadsAJamMessageInItsCodePage) {
   run = run_tool(dir_.path(), "--read jam/echo 10 --no-kludges");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("From:    J\xc3\xb6rg M\xc3\xbcller, 2:280/5555\n"), std::string::npos);
-  EXPECT_NE(run.out.find("\n\nStra\xc3\x9f" "e\n--- Quelp"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n\nStra\xc3\x9f"
+                         "e\n--- Quelp"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.out.find("MSGID"), std::string::npos) << run.out;
 }
 
@@ -322,11 +327,21 @@ TEST_F(BaseViewTest, JsonHasOneObjectPerMessage) {
   const nlohmann::json message = nlohmann::json::parse(run.out);
   EXPECT_EQ(message["subject"], "Upper case");
   EXPECT_EQ(message["to_address"], "2:280/5555");
-  EXPECT_EQ(message["text"], nlohmann::json::array({"\x01INTL 2:280/5555 2:280/1",
-                                                    "\x01MSGID: 2:280/1 12345678",
-                                                    "Caf\xc3\xa9 au lait"}));
+  EXPECT_EQ(message["text"],
+            nlohmann::json::array({"\x01INTL 2:280/5555 2:280/1", "\x01MSGID: 2:280/1 12345678",
+                                   "Caf\xc3\xa9 au lait"}));
   run = run_tool(dir_.path(), "--read msgs 3 --json --no-kludges");
   EXPECT_EQ(nlohmann::json::parse(run.out)["text"], nlohmann::json::array({"Caf\xc3\xa9 au lait"}));
+}
+
+#else
+
+TEST_F(BaseViewTest, JsonIsRefusedWithoutTheLibrary) {
+  ToolRun run = run_tool(dir_.path(), "--list msgs --json");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "quelp: --json is not available: this quelp was built without nlohmann-json\n");
 }
 
 #endif

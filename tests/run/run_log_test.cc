@@ -56,8 +56,8 @@ TEST(RunLogTest, TallyCountsAndListsEchoAreasOnce) {
 TEST(RunLogTest, UtcOffsetOfTheLocalZone) {
   const char* saved = std::getenv("TZ");
   const std::string old = saved != nullptr ? saved : "";
-  const std::pair<const char*, int32_t> cases[] = {{"UTC0", 0}, {"CET-1", 60}, {"EST5", -300},
-                                                   {"IST-5:30", 330}};
+  const std::pair<const char*, int32_t> cases[] = {
+      {"UTC0", 0}, {"CET-1", 60}, {"EST5", -300}, {"IST-5:30", 330}};
   for (const auto& [zone, minutes] : cases) {
     setenv("TZ", zone, 1);
     tzset();
@@ -83,8 +83,8 @@ class RunFilesTest : public ::testing::Test {
   }
 
   void write_config(const std::string& general_extra) {
-    std::string text = "[General]\r\nTMPATH host/\r\nTMBBS areas.bbs\r\nNUMMSGS 5\r\n" +
-                       general_extra;
+    std::string text =
+        "[General]\r\nTMPATH host/\r\nTMBBS areas.bbs\r\nNUMMSGS 5\r\n" + general_extra;
     const char* areas[] = {"NETMAIL", "LOCAL", "NOSUCH", "BROKEN", "LOCAL"};
     for (int i = 0; i < 5; ++i) {
       text += "[MESSAGE-" + std::to_string(i + 1) +
@@ -137,12 +137,11 @@ TEST_F(RunFilesTest, WithoutTheKeysNothingIsWritten) {
   write_config("");
   const testing::RunResult result = run();
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, testing::console_lines({"Quelp: working...", "Writing msg to : All",
-                                                   "Writing msg to : All",
-                                                   "Area NOSUCH not found in area list, message "
-                                                   "skipped",
-                                                   "Error opening msg-base...\a\a",
-                                                   "Writing msg to : All"}));
+  EXPECT_EQ(result.output, testing::console_lines(
+                               {"Quelp: working...", "Writing msg to : All", "Writing msg to : All",
+                                "Area NOSUCH not found in area list, message "
+                                "skipped",
+                                "Error opening msg-base...\a\a", "Writing msg to : All"}));
   EXPECT_EQ(testing::list_dir(dir_.path()), (std::vector<std::string>{"host", "q.cfg"}));
 }
 
@@ -182,7 +181,8 @@ TEST_F(RunFilesTest, NoEchoStoredAppendsNothing) {
 
 TEST_F(RunFilesTest, EightConcurrentRunsWriteWholeLines) {
   write_config("LOGFILE quelp.log\r\nECHOTOSSLOG echotoss.log\r\n");
-  std::string command = "cd '" + dir_.path() + "' && for i in 1 2 3 4 5 6 7 8; do "
+  std::string command = "cd '" + dir_.path() +
+                        "' && for i in 1 2 3 4 5 6 7 8; do "
                         "TZ=UTC ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY
                         "' q.cfg /F >/dev/null & done; wait";
   ASSERT_EQ(run_command(command, nullptr), 0);

@@ -39,8 +39,8 @@ class StoredBytesTest : public ::testing::Test {
   }
   void run_example() {
     std::string output;
-    ASSERT_EQ(run_command(frozen("bash '" QUELP_SOURCE_DIR "/examples/run-example.sh' '" QUELP_BINARY
-                                 "' '" +
+    ASSERT_EQ(run_command(frozen("bash '" QUELP_SOURCE_DIR
+                                 "/examples/run-example.sh' '" QUELP_BINARY "' '" +
                                  work_ + "'"),
                           &output),
               0)
@@ -53,7 +53,7 @@ class StoredBytesTest : public ::testing::Test {
 TEST_F(StoredBytesTest, ExampleStoresTheRecordedBytes) {
   run_example();
   const std::pair<const char*, const char*> files[] = {
-      {"host/netmail/2.msg", "netmail-2.msg"},       {"host/msgs/local/2.msg", "local-2.msg"},
+      {"host/netmail/2.msg", "netmail-2.msg"},      {"host/msgs/local/2.msg", "local-2.msg"},
       {"host/msgs/quelptest.jhr", "quelptest.jhr"}, {"host/msgs/quelptest.jdt", "quelptest.jdt"},
       {"host/msgs/quelptest.jdx", "quelptest.jdx"}, {"host/msgs/quelptest.jlr", "quelptest.jlr"},
   };
@@ -84,11 +84,13 @@ TEST_F(StoredBytesTest, ControlLineKeysAddTheirLinesAfterTheMsgid) {
   config.insert(at + anchor.size(), "TZUTC YES\nCHRS CP437 2\nPID YES\n");
   write_file(work_ + "/QUELP.CFG", config);
   std::string output;
-  ASSERT_EQ(run_command(frozen("sh -c 'cd example && exec \"" QUELP_BINARY "\" QUELP.CFG /F'"),
-                        &output),
-            0)
+  ASSERT_EQ(
+      run_command(frozen("sh -c 'cd example && exec \"" QUELP_BINARY "\" QUELP.CFG /F'"), &output),
+      0)
       << output;
-  const std::string lines = "\x01TZUTC: 0000\r\x01" "CHRS: CP437 2\r\x01PID: Quelp 1.04\r";
+  const std::string lines =
+      "\x01TZUTC: 0000\r\x01"
+      "CHRS: CP437 2\r\x01PID: Quelp 1.04\r";
   for (const char* directory : {"host/netmail/", "host/msgs/local/"}) {
     std::string before = masked(read_file(work_ + "/" + directory + "2.msg"), false);
     const std::string after = masked(read_file(work_ + "/" + directory + "3.msg"), false);

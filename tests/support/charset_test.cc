@@ -27,7 +27,10 @@ TEST(ConvertTextTest, ConvertsCodePageBytes) {
       {"UTF-8", "CP437", "\xc3\xa4 \xe2\x82\xac \xd0\x9f!", "\x84 ? ?!", false},
       {"UTF-8", "CP866", "\xd0\x9f\xd1\x80\xd0\xb8", "\x8f\xe0\xa8", true},
       // Bytes that are no character of the source: one "?" each, nothing dropped.
-      {"UTF-8", "UTF-8", "a\xff" "b\xc3", "a?b?", false},
+      {"UTF-8", "UTF-8",
+       "a\xff"
+       "b\xc3",
+       "a?b?", false},
       {"ISO-8859-1", "ASCII", "na\xefve", "na?ve", false},
   };
   for (const Case& c : cases) {
@@ -60,10 +63,17 @@ TEST(ConvertTextTest, LongTextConvertsWhole) {
 
 TEST(ChrsCharsetTest, MapsFidoNetNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"CP437 2", "CP437"},       {"IBMPC 2", "CP437"},     {"cp866 2", "CP866"},
-      {"CP866", "CP866"},         {"LATIN-1 2", "ISO-8859-1"}, {"ALT 2", "CP866"},
-      {"UTF-8 4", "UTF-8"},       {"  CP850 2", "CP850"},    {"KOI8-R 2", "KOI8-R"},
-      {"NO-SUCH-SET 2", ""},      {"", ""},
+      {"CP437 2", "CP437"},
+      {"IBMPC 2", "CP437"},
+      {"cp866 2", "CP866"},
+      {"CP866", "CP866"},
+      {"LATIN-1 2", "ISO-8859-1"},
+      {"ALT 2", "CP866"},
+      {"UTF-8 4", "UTF-8"},
+      {"  CP850 2", "CP850"},
+      {"KOI8-R 2", "KOI8-R"},
+      {"NO-SUCH-SET 2", ""},
+      {"", ""},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(chrs_charset(value), expected) << value;
 }
