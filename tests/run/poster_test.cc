@@ -221,7 +221,8 @@ TEST(PosterComposeTest, WildcardIncludeMatchingAFileIsFatal) {
   EXPECT_EQ(failure->code, 2);
   EXPECT_EQ(failure->what, "opening include file");
   EXPECT_EQ(failure->path, m.include_file);
-  EXPECT_NE(base.calls.back(), "save_message") << "the message is not saved";
+  EXPECT_EQ(std::find(base.calls.begin(), base.calls.end(), "save_message"), base.calls.end())
+      << "the message is not saved";
 }
 
 // post_message with the real bases.

@@ -227,6 +227,7 @@ TEST_F(Buffered, FailedLoadBeforeGrowingTheWindowKeepsTheFile) {
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
   set_read_fault_hook([](int) { return uint16_t{6}; });
   EXPECT_FALSE(f.seek(150));  // the file's first 100 bytes cannot be loaded
+  EXPECT_EQ(f.last_error(), 6);
   set_read_fault_hook({});
   EXPECT_TRUE(f.write("X", 1));
   EXPECT_TRUE(f.close());
