@@ -4,11 +4,11 @@
 #include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
-#include "config/text_helpers.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -43,6 +43,11 @@ enum class TagLookup { kFound, kNotFound, kNoConfiguration };
 
 TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
   ConfigFile config(options.config_path);
+  if (config.failure()) {
+    error = "cannot read configuration file " + options.config_path + ": " +
+            error_text(config.failure()->code);
+    return TagLookup::kNoConfiguration;
+  }
   if (config.error) {
     if (options.config_named) error = "cannot open configuration file " + options.config_path;
     return TagLookup::kNoConfiguration;
@@ -61,15 +66,17 @@ TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::strin
     target.description = "area NETMAIL (*.MSG directory " + target.path + ")";
     return TagLookup::kFound;
   }
-  if (!file_exists(settings.area_list_file)) {
-    error = "cannot open the area list " + settings.area_list_file;
-    return TagLookup::kNoConfiguration;
-  }
+  AreaList areas;
   std::string type;
   std::string area_path;
-  if (!look_up_area(settings.area_list_file, tag, type, area_path) || area_path.empty()) {
-    return TagLookup::kNotFound;
+  bool found = false;
+  if (std::optional<IoFailure> failure =
+          areas.look_up(settings.area_list_file, tag, type, area_path, found)) {
+    error =
+        "cannot read the area list " + settings.area_list_file + ": " + error_text(failure->code);
+    return TagLookup::kNoConfiguration;
   }
+  if (!found || area_path.empty()) return TagLookup::kNotFound;
   target.is_jam = upper_case(type).find("JAM") != std::string::npos;
   target.path = settings.host_path + area_path;
   target.description =

@@ -1,18 +1,20 @@
 // The main sequence.
 #include "run/program.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
+#include "run/fatal.h"
 #include "run/poster.h"
 #include "run/run_log.h"
 #include "run/tools.h"
-#include "support/fatal.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -23,7 +25,7 @@ namespace {
 // after the console line, which stays the run's only output.
 void log_ran_today(const std::string& config_path) {
   ConfigFile config(config_path);
-  if (config.error) return;
+  if (config.error || config.failure()) return;
   config.find_section("GENERAL");
   RunLog log;
   log.open(optional_value(config, "LOGFILE"));
@@ -44,18 +46,22 @@ int run_program(int argc, char** argv) {
   if (uses_tool_options(parameters)) return run_tool(parse_tool_options(parameters));
 
   std::string config_path;
-  switch (parse_command_line(parameters, config_path)) {
+  std::optional<IoFailure> failure;
+  switch (parse_command_line(parameters, config_path, failure)) {
     case SkipCause::kUsage:
       return 0;
     case SkipCause::kRanToday:
       console_line("Already ran today, so skipping now.");
       log_ran_today(config_path);
       return 0;
+    case SkipCause::kFailed:
+      return report_fatal(*failure);
     case SkipCause::kNone:
       break;
   }
 
   ConfigFile config(config_path);
+  if (config.failure()) return report_fatal(*config.failure());
   if (config.error) {
     console_line("Error opening configfile...");
     return 0;
@@ -71,7 +77,6 @@ int run_program(int argc, char** argv) {
   }
   log.write("start: configuration " + config_path +
             (interpret_command_line(parameters).forced ? ", forced" : ", not forced"));
-  set_fatal_hook([&log](std::string_view line) { log.write(line); });
   console_write("Quelp: ");
   console_line("working...");
   RunTally tally;
@@ -79,19 +84,27 @@ int run_program(int argc, char** argv) {
   // One record of each kind, overwritten for every message number.
   MessageDefinition definition;
   OutgoingMessage message;
+  AreaList areas;
   for (int number = 1; number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition);
-    prepare_outgoing_message(settings, definition, message);
-    const PostOutcome outcome = post_message(message);
+    PostOutcome outcome;
+    failure = prepare_outgoing_message(settings, definition, areas, message);
+    if (!failure) failure = post_message(message, &outcome);
     tally.note(message, outcome);
     if (outcome.result != PostResult::kNotDue) {
       log.write(outcome_text("MESSAGE-" + std::to_string(number), message, outcome));
     }
+    if (failure) break;
   }
-  set_fatal_hook({});
+  int exit_code = 0;
+  if (failure) {
+    exit_code = report_fatal(*failure);
+    log.write(fatal_line(*failure));
+  }
+  // What was stored before a fatal error is still handed to the tosser.
   append_echotoss(settings.echotoss_log, tally.echo_areas);
   log.write("end: " + tally.end_text());
-  return 0;
+  return exit_code;
 }
 
 }  // namespace quelp

@@ -224,9 +224,10 @@ TEST_F(RunFilesTest, FatalErrorsAreLoggedWithTheirCode) {
   const testing::RunResult result = run();
   EXPECT_EQ(result.exit_code, 2);
   const std::vector<std::string> texts = log_texts(read_file(dir_.file("quelp.log")));
-  ASSERT_EQ(texts.size(), 3u) << read_file(dir_.file("quelp.log"));
-  EXPECT_EQ(texts[1], kRunLines[1]);
-  EXPECT_EQ(texts[2], "Fatal error 2 (file not found) reading area list host/areas.bbs");
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       kRunLines[0], kRunLines[1],
+                       "Fatal error 2 (file not found) reading area list host/areas.bbs",
+                       "end: 1 posted, 0 skipped, 0 failed"}));
 }
 
 }  // namespace
