@@ -250,6 +250,27 @@ TEST_F(BaseViewTest, ListsAndReadsAMsgDirectory) {
   EXPECT_EQ(run.out.find("Via"), std::string::npos) << run.out;
 }
 
+TEST_F(BaseViewTest, ControlCharactersCannotSteerTheTerminal) {
+  ASSERT_EQ(mkdir(dir_.file("odd").c_str(), 0777), 0);
+  StoredHeader h;
+  h.from_name = "Eve";
+  h.to_name = "All";
+  h.subject = "\x1b[2Jcleared";
+  h.date_field = "05 Jan 26  21:04:09";
+  write_file(dir_.file("odd/2.msg"),
+             testing::stored_message_bytes(h,
+                                           "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
+                                           "\x01"
+                                           "CHRS: LATIN-1 2\r\x85 is a C1 control\r" +
+                                               std::string(1, '\0')));
+  ToolRun run = run_tool(dir_.path(), "--read odd 2 --no-kludges");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: ?[2Jcleared\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nbell? and ?]0;title? tab\tkept\n? is a C1 control\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(BaseViewTest, ReadingChangesNothingOnDisk) {
   const auto before = snapshot(dir_.path());
   for (const char* arguments :
