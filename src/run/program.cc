@@ -10,6 +10,7 @@
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
 #include "run/poster.h"
+#include "run/tools.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -20,6 +21,10 @@ int run_program(int argc, char** argv) {
   install_out_of_memory_handler();
   std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+
+  // The sysop tools' long options switch to their own rules; without them the classic
+  // command line holds.
+  if (uses_tool_options(parameters)) return run_tool(parse_tool_options(parameters));
 
   std::string config_path;
   switch (parse_command_line(parameters, config_path)) {
