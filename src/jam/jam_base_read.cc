@@ -12,6 +12,7 @@
 #include "jam/jam_crc.h"
 #include "jam/jam_io.h"
 #include "jam/jam_subfield.h"
+#include "msgbase/line_wrapping.h"
 #include "support/date_time.h"
 #include "support/text_format.h"
 
@@ -22,8 +23,6 @@ namespace {
 constexpr size_t kSubfieldWalkLimit = 3999;
 constexpr uint16_t kMaxLineWidth = 255;
 constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kSoftCr = static_cast<char>(0x8D);
 
 std::string subfield_text(const JamSubfield& subfield, size_t limit) {
   const size_t n = std::min(subfield.data.size(), limit);
@@ -326,39 +325,20 @@ bool JamBase::is_end_of_text() {
 
 std::string JamBase::read_text_line(uint16_t width) {
   JamBaseState& s = *state_;
-  width = std::min(width, kMaxLineWidth);
-  bool previous_broken = line_continues;
-  line_continues = true;
-  std::string line;
-  size_t cut = 0;
-  int32_t after_cut = 0;
-  bool ended_on_cr = false;
-  while (line.size() < width && !is_end_of_text()) {
-    const char c = read_char();
-    if (c == kCr) {
-      line_continues = false;
-      ended_on_cr = true;
-      break;
-    }
-    if (c == 0 || c == kLf || c == kSoftCr) continue;
-    if (c == ' ') {
-      if (line.empty() && previous_broken) {
-        // The blank at which the previous line was broken.
-        previous_broken = false;
-        continue;
-      }
-      line += c;
-      cut = line.size();
-      after_cut = s.text_pos;
-      continue;
-    }
-    line += c;
-  }
-  if (!ended_on_cr && line.size() >= width && cut > 0 && !is_end_of_text()) {
-    line.resize(cut);
-    s.text_pos = after_cut;
-  }
-  return line;
+  // The characters as read_char gives them, up to the end of the text.
+  class Source : public WrapSource {
+   public:
+    Source(JamBase& base, JamBaseState& state) : base_(base), state_(state) {}
+    bool at_end() override { return base_.is_end_of_text(); }
+    char take() override { return base_.read_char(); }
+    int32_t position() override { return state_.text_pos; }
+    void set_position(int32_t position) override { state_.text_pos = position; }
+
+   private:
+    JamBase& base_;
+    JamBaseState& state_;
+  } source(*this, s);
+  return read_wrapped_line(source, std::min(width, kMaxLineWidth), line_continues);
 }
 
 bool JamBase::is_line_continued() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/text_helpers.h"
+#include "msgbase/line_wrapping.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
@@ -20,6 +21,25 @@ inline constexpr uint16_t kLineBufferSize = 255;
 inline constexpr uint16_t kMaxLineWidth = 254;
 inline constexpr uint16_t kScanChunkSize = 1024;
 inline constexpr size_t kMaxKludgeLength = 255;
+
+// The bytes of one read of the body, starting at body position start.
+class BufferSource : public WrapSource {
+ public:
+  BufferSource(const uint8_t* bytes, uint16_t count, int32_t start)
+      : bytes_(bytes), count_(count), start_(start) {}
+  bool at_end() override { return taken_ >= count_; }
+  char take() override { return static_cast<char>(bytes_[taken_++]); }
+  int32_t position() override { return start_ + taken_; }
+  void set_position(int32_t position) override {
+    taken_ = static_cast<uint16_t>(position - start_);
+  }
+
+ private:
+  const uint8_t* bytes_;
+  uint16_t count_;
+  int32_t start_;
+  uint16_t taken_ = 0;
+};
 
 }  // namespace
 
@@ -262,10 +282,6 @@ bool MsgDirBase::is_line_continued() {
 
 std::string MsgDirBase::read_text_line(uint16_t width) {
   State& s = *state_;
-  width = std::min(width, kMaxLineWidth);
-  const bool previous_broken = line_continues;
-  line_continues = true;
-
   uint8_t buffer[kLineBufferSize];
   uint16_t filled = 0;
   if (s.text_pos >= s.text_end) {
@@ -278,37 +294,11 @@ std::string MsgDirBase::read_text_line(uint16_t width) {
     // rather than leaving the reader on the same position for ever.
     if (filled == 0) s.end_of_text = true;
   }
-
-  std::string line;
-  uint16_t taken = 0;
-  bool ended_by_return = false;
-  bool skipped_space = false;
-  size_t break_length = 0;
-  uint16_t break_taken = 0;
-  while (line.size() < width && !ended_by_return && !s.end_of_text && taken < filled) {
-    const char c = static_cast<char>(buffer[taken++]);
-    if (c == '\0' || c == kLineFeed || c == kSoftCarriageReturn) continue;
-    if (c == kCarriageReturn) {
-      ended_by_return = true;
-      line_continues = false;
-    } else if (c == ' ' && line.empty() && previous_broken && !skipped_space) {
-      skipped_space = true;
-    } else {
-      line.push_back(c);
-      if (c == ' ') {
-        break_length = line.size();
-        break_taken = taken;
-      }
-    }
-  }
-
-  s.text_pos += taken;
-  if (ended_by_return || taken >= filled || s.end_of_text) return line;
-  // The width was reached: break after the last space, or cut at the width.
-  if (break_length > 0) {
-    line.resize(break_length);
-    s.text_pos += break_taken - taken;
-  }
+  // A line is made from the bytes of one read: where they run out the line ends unbroken,
+  // as at the end of the body.
+  BufferSource source(buffer, filled, s.text_pos);
+  std::string line = read_wrapped_line(source, std::min(width, kMaxLineWidth), line_continues);
+  s.text_pos = source.position();
   return line;
 }
 
