@@ -100,15 +100,11 @@ uint16_t JamBase::create_base(uint16_t, uint16_t) {
   std::array<uint8_t, jam_base_header_layout::kSize> block{};
   encode_jam_base_header(new_jam_base_header(static_cast<uint32_t>(packed_to_unix(now_packed()))),
                          block);
-  DiskFile probe;
   for (std::string_view extension :
        {kJamHeaderExtension, kJamLastReadExtension, kJamTextExtension, kJamIndexExtension}) {
-    const std::string name = jam_file_name(stem, extension);
-    uint16_t code = bind_jam_file(probe, name);
-    if (code == 0) {
-      const bool header = extension == kJamHeaderExtension;
-      code = write_file_start(name, block.data(), header ? block.size() : 0);
-    }
+    const bool header = extension == kJamHeaderExtension;
+    const uint16_t code =
+        write_file_start(jam_file_name(stem, extension), block.data(), header ? block.size() : 0);
     if (code != 0) return code;
   }
   return 0;

@@ -111,7 +111,6 @@ class MsgDirBase : public MessageBase {
 
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
-  void skip_lf_and_soh();
   void parse_intl_kludge(std::string_view line);
   void parse_point_kludge(std::string_view line);
   void process_kludge_line(std::string_view line);

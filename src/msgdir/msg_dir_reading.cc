@@ -122,18 +122,6 @@ bool MsgDirBase::parse_header_date() {
 
 // --- Address control lines ---------------------------------------------------------
 
-void MsgDirBase::skip_lf_and_soh() {
-  State& s = *state_;
-  uint8_t byte = 0;
-  uint16_t got = 0;
-  read_bytes_at(s.text_pos, &byte, 1, got);
-  if (got == 1 && byte == kLineFeed) {
-    ++s.text_pos;
-    read_bytes_at(s.text_pos, &byte, 1, got);
-  }
-  if (got == 1 && byte == kSoh) ++s.text_pos;
-}
-
 void MsgDirBase::process_kludge_line(std::string_view line) {
   if (!line.empty() && line.front() == kLineFeed) line.remove_prefix(1);
   if (!line.empty() && line.front() == kSoh) line.remove_prefix(1);
