@@ -108,6 +108,7 @@ class MsgDirBase : public MessageBase {
   void set_last_read(int32_t user_index, int32_t value) override;
   int32_t get_text_position() override;
   void set_text_position(int32_t position) override;
+  int32_t seek_last_message() override;
 
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
@@ -126,6 +127,7 @@ class MsgDirBase : public MessageBase {
   bool is_used(int32_t number) const;
   void mark_used(int32_t number, bool used);
   std::string numbered_file_name(int32_t number) const;
+  std::string stored_file_name(int32_t number) const;
   void discard();
   bool create_temp_file(const std::string& name);
   void close_reading();

@@ -109,7 +109,7 @@ void MsgDirBase::set_position(int32_t position) {
 
 bool MsgDirBase::is_deleted() {
   return !is_message_number(state_->current_number) ||
-         !file_exists(numbered_file_name(state_->current_number));
+         !file_exists(stored_file_name(state_->current_number));
 }
 
 bool MsgDirBase::parse_header_date() {
@@ -161,10 +161,10 @@ void MsgDirBase::read_message_header() {
 
   const bool valid_number =
       s.current_number >= kLowestMessageNumber && s.current_number <= kHighestMessageNumber;
-  s.error_code =
-      valid_number && file_exists(numbered_file_name(s.current_number)) ? 0 : kMsgDirFileMissing;
+  const std::string file_name = valid_number ? stored_file_name(s.current_number) : "";
+  s.error_code = valid_number && file_exists(file_name) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
-    bind_file_name(s.loaded_file, numbered_file_name(s.current_number));
+    bind_file_name(s.loaded_file, file_name);
     open_mode = kOpenReadWriteDenyNone;
     if (shared_open(s.loaded_file, 1)) {
       s.open_for_reading = true;
@@ -187,7 +187,13 @@ void MsgDirBase::read_message_header() {
     s.dest_address.node = read_header_word(kDestNodeOffset);
   }
   s.text_pos = kBodyStart;
-  if (s.error_code != 0) return;
+  if (s.error_code != 0) {
+    // Nothing of the message loaded before stays: with no file open the header fields
+    // read as empty and zero, and the date and time are cleared here.
+    s.date_text.clear();
+    s.time_text.clear();
+    return;
+  }
 
   if (!parse_header_date()) {
     s.date_text = kUnreadableDateText;
@@ -299,15 +305,20 @@ void MsgDirBase::set_text_position(int32_t position) {
 
 // --- Walking by number -------------------------------------------------------------
 
+// The walk passes over the high-water mark; only a seek for its very number finds it.
 void MsgDirBase::seek_message(int32_t number) {
-  // No number below 1 is ever in use, so starting lower finds the same message.
-  state_->current_number = std::max(number, kLowestMessageNumber) - 1;
+  State& s = *state_;
+  if (number == kHighWaterMarkNumber && is_used(number)) {
+    s.current_number = number;
+    return;
+  }
+  s.current_number = std::max(number, kHighWaterMarkNumber + 1) - 1;
   seek_next();
 }
 
 void MsgDirBase::seek_next() {
   State& s = *state_;
-  int32_t n = std::max(s.current_number, 0);
+  int32_t n = std::max(s.current_number, kHighWaterMarkNumber);
   if (n >= kHighestMessageNumber) {
     s.current_number = 0;
     return;
@@ -320,8 +331,15 @@ void MsgDirBase::seek_next() {
 void MsgDirBase::seek_prev() {
   State& s = *state_;
   int32_t n = s.current_number <= 0 ? 0 : std::min(s.current_number - 1, kHighestMessageNumber);
-  while (n > 0 && !is_used(n)) --n;
-  s.current_number = n > 0 ? n : 0;
+  while (n > kHighWaterMarkNumber && !is_used(n)) --n;
+  s.current_number = n > kHighWaterMarkNumber ? n : 0;
+}
+
+// The last message of the walk: the high-water mark is none, even when it is all there is.
+int32_t MsgDirBase::seek_last_message() {
+  state_->current_number = kHighestMessageNumber + 1;
+  seek_prev();
+  return state_->current_number;
 }
 
 bool MsgDirBase::seek_found() {
@@ -340,8 +358,7 @@ void MsgDirBase::start_addressee_search(std::string_view name1, std::string_view
 
 void MsgDirBase::search_next() {
   State& s = *state_;
-  seek_message(s.current_number >= kHighestMessageNumber ? kHighestMessageNumber + 1
-                                                         : s.current_number + 1);
+  seek_next();
   while (s.current_number != 0) {
     read_message_header();
     // A message that could not be loaded (gone since the scan) has no recipient to match.
@@ -365,8 +382,9 @@ uint16_t MsgDirBase::delete_message() {
   // With no message current there is nothing to delete: "0.msg" and the like are files of
   // other programs.
   if (!is_message_number(s.current_number)) return kDosFileNotFound;
-  const uint16_t rc = erase_file(numbered_file_name(s.current_number));
+  const uint16_t rc = erase_file(stored_file_name(s.current_number));
   mark_used(s.current_number, false);
+  s.other_names.erase(s.current_number);
   return rc;
 }
 
