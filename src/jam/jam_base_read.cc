@@ -93,9 +93,14 @@ uint16_t JamBase::load_index_entry() {
   return 0;
 }
 
+// A message is there when its index record points at a header inside the header file.
 bool JamBase::record_present() {
+  JamBaseState& s = *state_;
   last_error_ = load_index_entry();
-  return state_->entry_found && state_->entry.is_present();
+  if (!s.entry_found || !s.entry.is_present()) return false;
+  const int32_t header_size = file_length(s.header_file);
+  take_io_error();
+  return static_cast<int64_t>(s.entry.hdr_offset) < header_size;
 }
 
 // Reads the header and as many subfields as fit the buffer from hdr_offset.
@@ -380,15 +385,18 @@ void JamBase::search_next() {
       s.current_number = highest + 1;
       return;
     }
-    if (!s.entry_found || is_received()) continue;
+    // Most writers delete a message in its header only, leaving the index record.
+    if (!s.entry_found || is_received() || is_deleted()) continue;
     const size_t head = jam_message_header_layout::kSize;
     const std::span<const uint8_t> area(header_buffer_.get() + head, s.header_bytes - head);
     const size_t end = std::min<size_t>(s.header.subfield_len, area.size());
     JamSubfield subfield;
+    bool has_recipient = false;
     for (size_t offset = 0;
          offset < end && offset < kSubfieldWalkLimit && decode_jam_subfield(area, offset, subfield);
          offset += jam_subfield_layout::kHeadSize + static_cast<size_t>(subfield.dat_len)) {
       if (subfield.lo_id != kJamSubRecipientName) continue;
+      has_recipient = true;
       s.to_name = subfield_text(subfield, jam_limits::kName);
       const std::string name = upper_case(s.to_name);
       if (name == wanted_1 || name == wanted_2) {
@@ -396,6 +404,14 @@ void JamBase::search_next() {
         s.loaded_number = s.current_number;
         return;
       }
+    }
+    // Without a recipient subfield the message is addressed to the empty name, as
+    // read_message_header reads it.
+    if (!has_recipient && (wanted_1.empty() || wanted_2.empty())) {
+      s.to_name.clear();
+      s.header_loaded = true;
+      s.loaded_number = s.current_number;
+      return;
     }
   }
 }
