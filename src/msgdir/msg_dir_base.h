@@ -14,13 +14,13 @@
 namespace quelp {
 
 // Status and error codes of the directory base (their numbers are in the shared table).
-inline constexpr uint16_t kMsgDirMissing = kBaseDirectoryMissing;         // open_base
-inline constexpr uint16_t kMsgDirNotCreated = kBaseNotCreated;            // create_base
-inline constexpr uint16_t kMsgDirNoTempName = kBaseNoTempName;            // start_new_message
-inline constexpr uint16_t kMsgDirTempOpenFailed = kBaseTempNotOpened;     // start_new_message
-inline constexpr uint16_t kMsgDirBaseFull = kBaseFull;                    // save_message
-inline constexpr uint16_t kMsgDirNothingToSave = kBaseNoMessage;          // save_message
-inline constexpr uint16_t kMsgDirFileMissing = kBaseMessageFileMissing;   // read_message_header
+inline constexpr uint16_t kMsgDirMissing = kBaseDirectoryMissing;            // open_base
+inline constexpr uint16_t kMsgDirNotCreated = kBaseNotCreated;               // create_base
+inline constexpr uint16_t kMsgDirNoTempName = kBaseNoTempName;               // start_new_message
+inline constexpr uint16_t kMsgDirTempOpenFailed = kBaseTempNotOpened;        // start_new_message
+inline constexpr uint16_t kMsgDirBaseFull = kBaseFull;                       // save_message
+inline constexpr uint16_t kMsgDirNothingToSave = kBaseNoMessage;             // save_message
+inline constexpr uint16_t kMsgDirFileMissing = kBaseMessageFileMissing;      // read_message_header
 inline constexpr uint16_t kMsgDirFileNotOpened = kBaseMessageFileNotOpened;  // read_message_header
 
 class MsgDirBase : public MessageBase {

@@ -85,14 +85,14 @@ class ForeignJamTest : public ::testing::Test {
     stem_ = dir_.file("foreign");
     write_foreign_base(stem_, 10,
                        {
-                           {"Sysop", "ten"},                               // 10
-                           {"", "eleven, to nobody"},                      // 11
-                           {"Sysop", "twelve", kJamAttrDeleted},           // 12
-                           {"Sysop", "thirteen", kJamAttrDeleted, true},   // 13
-                           {"All", "fourteen"},                            // 14
-                           {"All", "fifteen", 0, false, true},             // 15
-                           {"sysop", "sixteen", kJamAttrReceived},         // 16
-                           {"SYSOP", "seventeen"},                         // 17
+                           {"Sysop", "ten"},                              // 10
+                           {"", "eleven, to nobody"},                     // 11
+                           {"Sysop", "twelve", kJamAttrDeleted},          // 12
+                           {"Sysop", "thirteen", kJamAttrDeleted, true},  // 13
+                           {"All", "fourteen"},                           // 14
+                           {"All", "fifteen", 0, false, true},            // 15
+                           {"sysop", "sixteen", kJamAttrReceived},        // 16
+                           {"SYSOP", "seventeen"},                        // 17
                        });
     base_.set_base_path(stem_);
     ASSERT_EQ(base_.open_base(), 0);

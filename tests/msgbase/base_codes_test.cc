@@ -18,10 +18,14 @@ TEST(BaseCodesTest, EachCodeKeepsItsDocumentedNumberAndNoneIsShared) {
     uint16_t code;
     uint16_t documented;
   } cases[] = {
-      {kBaseNotCreated, 1},        {kBaseMessageFileMissing, 200},
-      {kBaseDirectoryMissing, 500}, {kBaseMessageFileNotOpened, 1000},
-      {kBaseNoTempName, 1001},     {kBaseTempNotOpened, 1002},
-      {kBaseFull, 1003},           {kBaseNoMessage, 1004},
+      {kBaseNotCreated, 1},
+      {kBaseMessageFileMissing, 200},
+      {kBaseDirectoryMissing, 500},
+      {kBaseMessageFileNotOpened, 1000},
+      {kBaseNoTempName, 1001},
+      {kBaseTempNotOpened, 1002},
+      {kBaseFull, 1003},
+      {kBaseNoMessage, 1004},
   };
   std::set<uint16_t> seen;
   for (const auto& c : cases) {

@@ -40,12 +40,10 @@ class ForeignDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_stored_message(dir_, "1.msg", header("All", "HighWater mark", ""), kNul);
-    testing::write_stored_message(dir_, "2.MSG",
-                                  header("All", "Upper-case name", "01 Feb 97  10:11:12"),
-                                  "two\r" + kNul);
-    testing::write_stored_message(dir_, "7.msg",
-                                  header("Sysop", "Plain name", "Tue 05 Mar 96 14:07"),
-                                  "seven\r" + kNul);
+    testing::write_stored_message(
+        dir_, "2.MSG", header("All", "Upper-case name", "01 Feb 97  10:11:12"), "two\r" + kNul);
+    testing::write_stored_message(
+        dir_, "7.msg", header("Sysop", "Plain name", "Tue 05 Mar 96 14:07"), "seven\r" + kNul);
     testing::write_stored_message(dir_, "0013.msg",
                                   header("All", "Zero-padded name", "24 Dec 26  03:04:05"),
                                   "thirteen\r" + kNul);

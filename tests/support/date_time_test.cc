@@ -211,7 +211,7 @@ TEST(DateTimeTexts, ZeroPaddedTime) {
     const char* out;
   } cases[] = {
       {" 8:07", "08:07"}, {"08:07", "08:07"}, {"23:59", "23:59"},
-      {"  :07", "  :07"}, {"", ""},          {" ", " "},
+      {"  :07", "  :07"}, {"", ""},           {" ", " "},
   };
   for (const auto& c : cases) EXPECT_EQ(zero_padded_time(c.in), c.out) << c.in;
 }
