@@ -21,7 +21,4 @@ inline std::string jam_file_name(std::string_view stem, std::string_view extensi
   return name;
 }
 
-// Binds a file to the name; the file layer's code when it cannot.
-uint16_t bind_jam_file(DiskFile& file, std::string_view name);
-
 }  // namespace quelp
