@@ -2,6 +2,7 @@
 #include "run/message_view.h"
 
 #include "support/charset.h"
+#include "support/date_time.h"
 
 namespace quelp {
 
@@ -82,13 +83,6 @@ void complete_from_address(MessageView& view) {
 }
 
 }  // namespace
-
-std::string zero_padded_time(std::string_view time) {
-  std::string text(time);
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  if (text.size() == 4 && text[1] == ':') text.insert(0, 1, '0');
-  return text;
-}
 
 MessageView load_message_view(MessageBase& base, bool whole_text) {
   MessageView view;

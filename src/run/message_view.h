@@ -54,7 +54,4 @@ std::string message_charset(const MessageView& view, const std::string& default_
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal);
 
-// "08:07" from " 8:07" or "8:07"; other text is kept.
-std::string zero_padded_time(std::string_view time);
-
 }  // namespace quelp

@@ -126,8 +126,8 @@ void make_jam_fixture(const std::string& stem) {
   write_file(stem + ".jhr", header);
 }
 
-// A *.MSG directory as tossers leave it: 1.msg their high-water mark, upper-case names
-// and gaps between the numbers.
+// A *.MSG directory as tossers leave it: 1.msg their high-water mark, upper-case and
+// zero-padded names, and gaps between the numbers.
 void make_msg_fixture(const TempDir& dir, const std::string& sub) {
   ASSERT_EQ(mkdir(dir.file(sub).c_str(), 0777), 0);
   auto store = [&](const std::string& name, const std::string& subject, uint16_t attributes,
@@ -148,6 +148,7 @@ void make_msg_fixture(const TempDir& dir, const std::string& sub) {
   store("3.MSG", "Upper case", 0x0001 | 0x0100,
         "\x01INTL 2:280/5555 2:280/1\r\x01MSGID: 2:280/1 12345678\rCaf\x82 au lait\r");
   store("7.MSG", "Received", 0x0004 | 0x0080, "Seen.\r");
+  store("0015.msg", "Zero-padded name", 0x0008, "Padded.\r");
   store("12.msg", std::string("Long line"), 0,
         std::string(70, 'a') + " " + std::string(20, 'b') + "\r\x01Via 2:280/1 @20260105\r");
 }
@@ -222,9 +223,17 @@ TEST_F(BaseViewTest, ListsAndReadsAMsgDirectory) {
                          "    7  01-05-26 21:04  Hub Bot               Sysop                 "
                          "K/s Rcv       Received\n"
                          "   12  01-05-26 21:04  Hub Bot               Sysop                 "
-                         "              Long line\n"),
+                         "              Long line\n"
+                         "   15  01-05-26 21:04  Hub Bot               Sysop                 "
+                         "Snt           Zero-padded name\n"
+                         "4 messages\n"),
             std::string::npos)
       << run.out;
+  // The tossers' high-water mark is no message of the listing, yet can be read by number.
+  EXPECT_EQ(run.out.find("HighWater"), std::string::npos) << run.out;
+  run = run_tool(dir_.path(), "--read msgs 1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: HighWater mark\n"), std::string::npos) << run.out;
 
   run = run_tool(dir_.path(), "--read msgs 3");
   ASSERT_EQ(run.exit_code, 0) << run.err;
