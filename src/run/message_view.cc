@@ -63,6 +63,7 @@ std::string terminal_safe(std::string_view text, bool utf8) {
 
 // A *.MSG echo message carries no zone in its header (the base answers its default
 // zone); the MSGID line names the sender's full address, taken when net and node agree.
+// With an INTL line the zones are the message's own and agree with the MSGID anyway.
 void complete_from_address(MessageView& view) {
   for (const ViewLine& line : view.lines) {
     const std::string value = control_value(line.text, "MSGID");
@@ -75,6 +76,9 @@ void complete_from_address(MessageView& view) {
       return;
     }
     if (address.net == view.from_address.net && address.node == view.from_address.node) {
+      // Without zones in the message both ends were given the same default zone; a
+      // message without INTL stays within its zone, so the recipient's is the sender's.
+      if (view.to_address.zone == view.from_address.zone) view.to_address.zone = address.zone;
       view.from_address.zone = address.zone;
       view.from_address.point = address.point;
     }

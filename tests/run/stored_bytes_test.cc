@@ -74,6 +74,40 @@ TEST_F(StoredBytesTest, ExampleStoresTheRecordedBytes) {
   }
 }
 
+TEST_F(StoredBytesTest, ListAndReadShowWhatTheRunStored) {
+  run_example();
+  std::string output;
+  ASSERT_EQ(run_command("cd '" + work_ + "' && '" QUELP_BINARY "' --list QUELP.TEST", &output), 0);
+  EXPECT_EQ(output,
+            "    #  Date     Time   From                  To                    Flags         "
+            "Subject\n"
+            "    1  03-04-24 10:00  Example Sysop         All                   Loc           "
+            "Daily notice\n"
+            "1 message\n");
+  ASSERT_EQ(
+      run_command("cd '" + work_ + "' && '" QUELP_BINARY "' --read LOCAL 2 --no-kludges", &output),
+      0);
+  EXPECT_EQ(output,
+            "Message: 2\n"
+            "From:    Example Sysop, 2:280/5555\n"
+            "To:      All, 2:280/5555\n"
+            "Subject: Rules of this area\n"
+            "Date:    03-04-24 10:00\n"
+            "Flags:   Loc\n"
+            "Links:   none\n"
+            "\n"
+            "Welcome to the local area. The rules are:\n"
+            "\n"
+            "1. Be polite.\n2. Stay on topic.\n3. No binaries.\n"
+            "--- Quelp 1.04\n"
+            " * Origin: The Example BBS (2:280/5555.0)\n");
+  ASSERT_EQ(run_command("cd '" + work_ + "' && '" QUELP_BINARY "' --read NETMAIL 2", &output), 0);
+  EXPECT_NE(output.find("To:      Hub Coordinator, 2:280/1\nSubject: Daily hello from "
+                        "2:280/5555\nDate:    03-04-24 10:00\nFlags:   Pvt Loc K/s\n"),
+            std::string::npos)
+      << output;
+}
+
 TEST_F(StoredBytesTest, ControlLineKeysAddTheirLinesAfterTheMsgid) {
   run_example();
   // A second, forced run with the keys stores 3.msg beside the example's 2.msg.
