@@ -6,6 +6,7 @@
 #include "run/message_view.h"
 #include "run/tools.h"
 #include "run/view_format.h"
+#include "support/charset.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -31,6 +32,12 @@ std::unique_ptr<MessageBase> open_named_base(const ToolOptions& options, BaseTar
   std::string error;
   if (!resolve_base_target(options, target, error)) {
     exit_code = fail(error, 1);
+    return nullptr;
+  }
+  if (!target.code_page.empty() && !charset_known(target.code_page)) {
+    exit_code = fail("CODEPAGE " + target.code_page + " of " + options.config_path +
+                         " names no character set this system can convert",
+                     1);
     return nullptr;
   }
   std::unique_ptr<MessageBase> base = open_target_base(target, error);

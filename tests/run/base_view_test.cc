@@ -327,6 +327,12 @@ TEST_F(BaseViewTest, AreaTagsResolveThroughTheConfiguration) {
   run = run_tool(dir_.path(), "--read LOCAL 7 q.cfg");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Subject: Received\n"), std::string::npos) << run.out;
+  write_file(dir_.file("bad.cfg"),
+             "[General]\r\nTMPATH ./\r\nTMBBS areas.bbs\r\nNUMMSGS 0\r\nCODEPAGE CP9999\r\n");
+  run = run_tool(dir_.path(), "bad.cfg --list LOCAL");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "quelp: CODEPAGE CP9999 of bad.cfg names no character set this system can convert\n");
   run = run_tool(dir_.path(), "q.cfg --list NETMAIL");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), "0 messages\n");
