@@ -1,8 +1,9 @@
-# Two entry points: `make example` builds quelp and runs it on the bundled example
-# setup; `make test` builds and runs the test suite, normally and under the sanitizers.
+# Entry points: `make example` builds quelp and runs it on the bundled example setup;
+# `make test` builds and runs the test suite, normally and under the sanitizers;
+# `make bench` builds and runs the benchmark (BENCH_ARGS are passed to it).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build build-sanitize example test test-normal test-sanitize format tidy clean
+.PHONY: all build build-sanitize build-bench bench example test test-normal test-sanitize format tidy clean
 
 all: build
 
@@ -13,6 +14,14 @@ build:
 build-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
+
+build-bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build build-bench -j $(JOBS)
+
+bench: build-bench
+	build-bench/bench/quelp_bench $(BENCH_ARGS)
+	bash bench/syscalls.sh build-bench/quelp
 
 example: build
 	bash examples/run-example.sh build/quelp
@@ -33,4 +42,4 @@ tidy: build
 	clang-tidy -p build --quiet $$(git ls-files 'src/*.cc')
 
 clean:
-	rm -rf build build-sanitize run
+	rm -rf build build-sanitize build-bench run
