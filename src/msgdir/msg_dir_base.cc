@@ -68,7 +68,7 @@ void MsgDirBase::scan_directory() {
   State& s = *state_;
   s.used_numbers.fill(0);
   for (const FoundEntry& entry :
-       platform_find(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
+       platform_find_names(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
     mark_used(message_number_of(entry.name), true);
   }
 }
