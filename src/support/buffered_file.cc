@@ -49,6 +49,20 @@ bool BufferedFile::open(std::string_view name, uint8_t mode) {
   return ok;
 }
 
+bool BufferedFile::attach(const DiskFile& opened) {
+  clear_io_error();
+  if (is_open_ && !close()) return false;
+  file_ = opened;
+  is_open_ = true;
+  current_ = 0;
+  window_start_ = 0;
+  window_fill_ = 0;
+  dirty_ = false;
+  lost_write_ = false;
+  known_size_ = file_size();
+  return true;
+}
+
 bool BufferedFile::close() {
   clear_io_error();
   bool ok = true;

@@ -16,6 +16,8 @@ class BufferedFile {
 
   virtual void destroy();  // closes when open and releases the buffer
   virtual bool open(std::string_view name, uint8_t mode);
+  // Takes over a file opened elsewhere (an unnamed file), as open would have opened it.
+  bool attach(const DiskFile& opened);
   virtual bool close();
   virtual bool read(void* destination, uint16_t count, uint16_t& bytes_read);
   virtual bool write(const void* source, uint16_t count);
@@ -28,6 +30,8 @@ class BufferedFile {
   // Flushes the window and the file to disk (used before a saved message is renamed).
   bool sync();
   bool is_open() const { return is_open_; }
+  // A window was dropped because writing it back failed: the file misses bytes written.
+  bool lost_write() const { return lost_write_; }
   DiskFile& disk_file() { return file_; }
 
   BufferedFile(const BufferedFile&) = delete;

@@ -816,6 +816,59 @@ std::string platform_unique_name(std::string_view dos_directory) {
   return result + generated;
 }
 
+namespace {
+
+int unnamed_file_fault = 0;
+std::function<void()> before_link_hook;
+
+// Whether /proc/self/fd is there, through which an unnamed file gets its name; looked at
+// once a run.
+bool descriptor_links_available() {
+  static const bool available = [] {
+    struct stat st;
+    return stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
+  }();
+  return available;
+}
+
+}  // namespace
+
+bool platform_create_unnamed(std::string_view dos_directory, int* fd) {
+  *fd = -1;
+  if (!descriptor_links_available()) return false;
+  std::string native;
+  int handle = -1;
+  const bool made = on_resolved_path(dos_directory, native, [&](const std::string& path) {
+    if (unnamed_file_fault != 0) {
+      errno = unnamed_file_fault;
+      return false;
+    }
+    handle = ::open(path.empty() ? "." : path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    return handle >= 0;
+  });
+  if (!made) return false;
+  *fd = handle;
+  return true;
+}
+
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
+  if (before_link_hook) {
+    const std::function<void()> hook = before_link_hook;  // the hook may remove itself
+    hook();
+  }
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  // Resolving the target ignoring case makes a name that differs only in case count as
+  // taken. linkat never replaces nor follows an entry at the target: a link there, even
+  // a dangling one, is refused with EEXIST.
+  std::string target;
+  if (on_resolved_path(dos_path, target, [&](const std::string& path) {
+        return linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      })) {
+    return kDosOk;
+  }
+  return path_error(errno, target);
+}
+
 std::string platform_current_directory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -949,6 +1002,14 @@ std::vector<FoundEntry> platform_find_names(std::string_view dos_pattern, uint8_
     return platform_find(dos_pattern, attribute_mask);
   }
   return find_matching(dir_text, name, attribute_mask, false);
+}
+
+void set_unnamed_file_fault(int err) {
+  unnamed_file_fault = err;
+}
+
+void set_before_link_hook(std::function<void()> hook) {
+  before_link_hook = std::move(hook);
 }
 
 void set_unknown_entry_types(bool forced) {

@@ -85,6 +85,14 @@ uint16_t platform_sync_directory_of(std::string_view dos_path);
 // full path; empty on failure.
 std::string platform_unique_name(std::string_view dos_directory);
 std::string platform_current_directory();
+// Creates an unnamed read/write file in the directory (O_TMPFILE): it has no name until
+// platform_link_unnamed gives it one, so nothing of it is left if the program ends
+// before. False, and nothing made, when the file system or the system cannot do that
+// (or the directory is not there): the caller then uses a named temporary file.
+bool platform_create_unnamed(std::string_view dos_directory, int* fd);
+// Gives the unnamed file its name; never replaces: 80 when the name is taken (by any
+// entry, a symbolic link included, which is not followed).
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path);
 
 // Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
 // last component. Regular files are ordinary (read-only when not writable), other
@@ -132,6 +140,12 @@ void ignore_broken_pipe();
 void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
 // The same for platform_read.
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook);
+// Test seams: a non-zero errno makes every creation of an unnamed file fail with it, as
+// on a file system without them; the hook is called at the start of every
+// platform_link_unnamed (a test may end the process there). Zero or an empty function
+// removes them.
+void set_unnamed_file_fault(int err);
+void set_before_link_hook(std::function<void()> hook);
 // Test seam: when set, directory searches treat every entry's type as unknown, as some
 // file systems report it, and stat each entry for its kind.
 void set_unknown_entry_types(bool forced);

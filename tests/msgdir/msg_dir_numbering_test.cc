@@ -215,7 +215,10 @@ TEST(MsgDirSaving, FailedWriteMidBodyStoresNothing) {
   EXPECT_TRUE(names_of(dir).empty());
 }
 
+// On a file system without unnamed files the message is composed in a named temporary
+// file, removed when the message is given up.
 TEST(MsgDirSaving, UnsavedMessageLeavesNoTemporaryFile) {
+  const testing::NamedTemporaryFiles named;
   TempDir dir;
   touch(dir, "5.msg");
   {
@@ -231,6 +234,29 @@ TEST(MsgDirSaving, UnsavedMessageLeavesNoTemporaryFile) {
     EXPECT_TRUE(has_temporary_file(dir));
   }  // destroying discards the third
   EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+}
+
+// Elsewhere it is composed in an unnamed file: the directory shows nothing of it until
+// it is saved under its number.
+TEST(MsgDirSaving, UnnamedMessageFileShowsOnlyWhenSaved) {
+  TempDir dir;
+  touch(dir, "5.msg");
+  {
+    MsgDirBase base;
+    open_and_start(base, dir);
+    EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+    base.start_new_message();  // discards the first
+    base.seek_message(5);
+    base.read_message_header();  // discards the second
+    base.start_new_message();
+    base.write_text_line("third");
+    EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+    ASSERT_EQ(base.save_message(), 0);
+    EXPECT_EQ(base.get_message_number(), 6);
+    base.start_new_message();
+    EXPECT_EQ(names_of(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
+  }  // destroying discards the fourth
+  EXPECT_EQ(names_of(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
 }
 
 }  // namespace
