@@ -1064,6 +1064,18 @@ void console_line(std::string_view text) {
   console_write(line);
 }
 
+void output_line(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  console_write(line);
+}
+
+void error_output_line(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  write_all(STDERR_FILENO, line.data(), line.size());
+}
+
 void install_out_of_memory_handler() {
   std::set_new_handler(out_of_memory);
 }
