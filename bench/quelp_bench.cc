@@ -79,9 +79,10 @@ quelp::OutgoingMessage sample_message(const std::string& base_path, bool netmail
 bool post_once(quelp::MessageBase& base, const quelp::OutgoingMessage& m) {
   base.set_base_path(m.base_path);
   if (base.open_base() != 0) return false;
-  const uint16_t saved = quelp::compose_and_save(base, m);
-  base.close_base();
-  return saved == 0;
+  uint16_t saved = 0;
+  const bool included = !quelp::compose_and_save(base, m, saved).has_value();
+  (void)base.close_base();
+  return included && saved == 0;
 }
 
 // --- *.MSG directory ---------------------------------------------------------------

@@ -145,7 +145,7 @@ bool MsgDirBase::start_unnamed_file() {
   State& s = *state_;
   DiskFile unnamed;
   if (!create_unnamed_file(unnamed, s.base_directory, 1)) return false;
-  if (s.message_file.attach(unnamed)) return true;
+  if (s.message_file.attach(unnamed, 0)) return true;
   (void)close_file(unnamed);
   return false;
 }
@@ -467,11 +467,10 @@ uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
   int32_t candidate = first_free_number(highest_message_number());
   while (candidate <= kHighestMessageNumber) {
     const std::string name = numbered_file_name(candidate);
-    uint16_t rc = kDosFileExists;
-    if (!file_exists(name)) {
-      rc = s.unnamed ? link_unnamed_file(s.message_file.disk_file(), name)
-                     : rename_file_noreplace(s.message_file_name, name);
-    }
+    // The link or rename itself tells a taken number (80), whatever takes it: a file, a
+    // case variant of the name, a directory or a link.
+    const uint16_t rc = s.unnamed ? link_unnamed_file(s.message_file.disk_file(), name)
+                                  : rename_file_noreplace(s.message_file_name, name);
     if (rc == 0) {
       number = candidate;
       return 0;

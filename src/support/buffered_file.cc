@@ -51,7 +51,7 @@ bool BufferedFile::open(std::string_view name, uint8_t mode) {
   return ok;
 }
 
-bool BufferedFile::attach(const DiskFile& opened) {
+bool BufferedFile::attach(const DiskFile& opened, int32_t size) {
   if (is_open_ && !close()) return false;
   file_ = opened;
   last_error_ = 0;
@@ -61,7 +61,7 @@ bool BufferedFile::attach(const DiskFile& opened) {
   window_fill_ = 0;
   dirty_ = false;
   lost_write_ = false;
-  known_size_ = file_size();
+  known_size_ = size;
   return true;
 }
 

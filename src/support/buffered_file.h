@@ -16,8 +16,9 @@ class BufferedFile {
 
   virtual void destroy();  // closes when open and releases the buffer
   virtual bool open(std::string_view name, uint8_t mode);
-  // Takes over a file opened elsewhere (an unnamed file), as open would have opened it.
-  bool attach(const DiskFile& opened);
+  // Takes over a file opened elsewhere (an unnamed file) whose size is known, as open
+  // would have opened it.
+  bool attach(const DiskFile& opened, int32_t size);
   virtual bool close();
   virtual bool read(void* destination, uint16_t count, uint16_t& bytes_read);
   virtual bool write(const void* source, uint16_t count);
