@@ -909,8 +909,9 @@ bool kind_from_type(unsigned char type, mode_t& mode) {
 }
 
 // The wildcard search of platform_find and platform_find_names. With `details` every
-// entry is stat'ed for its attributes, size and time; without, only entries whose kind
-// d_type does not tell are, and the entries carry their names and kinds only.
+// entry is stat'ed for its attributes, size and time, and the entries come sorted by
+// name; without, only entries whose kind d_type does not tell are, and the entries carry
+// their names and kinds only, in the directory's order.
 std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_view name,
                                       uint8_t attribute_mask, bool details) {
   std::vector<FoundEntry> found;
@@ -946,8 +947,10 @@ std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_vie
     found.push_back(entry);
   }
   closedir(d);
-  std::sort(found.begin(), found.end(),
-            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  if (details) {
+    std::sort(found.begin(), found.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  }
   return found;
 }
 

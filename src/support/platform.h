@@ -107,7 +107,8 @@ struct FoundEntry {
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
 // The same search for callers that need the names only: the entries carry their names
 // and their kind (directory, system file or ordinary file) but no read-only bit, size or
-// time, and an entry is stat'ed only when the directory does not tell its kind.
+// time, come in the directory's order, and an entry is stat'ed only when the directory
+// does not tell its kind.
 std::vector<FoundEntry> platform_find_names(std::string_view dos_pattern, uint8_t attribute_mask);
 
 // Clock: local date and time with the day of the week (0 Sunday .. 6 Saturday).

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,12 +183,14 @@ TEST(FindNames, SameEntriesAsTheFullSearch) {
         names.push_back(e.name);
         EXPECT_EQ(e.attributes & ~(kAttrDirectory | kAttrSystem), 0) << e.name;
       }
+      std::sort(names.begin(), names.end());
       EXPECT_EQ(names, full) << "mask " << int(mask) << (unknown ? " unknown types" : "");
     }
     const std::vector<FoundEntry> ordinary =
         platform_find_names(dir.file("*.msg"), kAttrReadOnly | kAttrArchive);
     std::vector<std::string> found;
     for (const FoundEntry& e : ordinary) found.push_back(e.name);
+    std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"2.msg", "4.msg", "7.MSG"}));
   }
   set_unknown_entry_types(false);
