@@ -2,6 +2,8 @@
 // number taken by another program is never overwritten, and that every failure to store
 // is reported and leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -129,6 +131,28 @@ TEST(MsgDirNumbering, SecondSaveOnOneBaseTakesTheNextNumber) {
   ASSERT_EQ(base.save_message(), 0);
   EXPECT_EQ(base.get_message_number(), 3);
   EXPECT_FALSE(has_temporary_file(dir));
+}
+
+// Entries that are no stored messages (a directory, a fifo, a dangling link) are passed
+// over when numbering, and a link to a message counts; the same whether the directory
+// tells each entry's kind or every entry has to be looked at.
+TEST(MsgDirNumbering, OnlyOrdinaryFilesCountWithOrWithoutEntryTypes) {
+  for (const bool unknown : {false, true}) {
+    SCOPED_TRACE(unknown ? "entry types unknown" : "entry types from the directory");
+    TempDir dir;
+    touch(dir, "3.msg");
+    touch(dir, "9.MSG");
+    ASSERT_EQ(mkdir(dir.file("40.msg").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(dir.file("35.msg").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("missing", dir.file("30.msg").c_str()), 0);
+    ASSERT_EQ(symlink("3.msg", dir.file("15.msg").c_str()), 0);
+    set_unknown_entry_types(unknown);
+    int32_t number = 0;
+    const uint16_t status = testing::post_one(dir.path(), PostedMessage{}, &number);
+    set_unknown_entry_types(false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(number, 16);
+  }
 }
 
 TEST(MsgDirSaving, FullBaseStoresNothingAndSaysSo) {
