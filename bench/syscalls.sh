@@ -13,6 +13,11 @@ quelp="$(realpath "${1:?usage: syscalls.sh <path-to-quelp> [messages] [stored]}"
 count="${2:-255}"
 stored="${3:-10000}"
 command -v strace >/dev/null || { echo "syscalls.sh: strace is needed" >&2; exit 1; }
+if ! strace -o /dev/null true 2>/dev/null; then
+  # A container may forbid tracing; the figures cannot be had there.
+  echo "syscalls.sh: strace cannot trace here, nothing measured" >&2
+  exit 0
+fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/quelp-syscalls-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -113,20 +118,34 @@ for pair in "configuration:mixed.cfg" "area list:TM.BBS"; do
   printf '%-14s %9d bytes read, file %7d bytes, %.1f times its size\n' "$label" "$read_bytes" "$size" "$(awk -v a="$read_bytes" -v b="$size" 'BEGIN { print a / b }')"
 done
 
-# run_time [PREFIX...]: milliseconds per message of the mixed run.
-run_time() {
-  make_bases
-  local start end
-  start=$(date +%s%N)
-  "$@" "$quelp" mixed.cfg /F >/dev/null
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) -v n="$count" 'BEGIN { printf "%.3f", ns / 1e6 / n }'
+# run_ms CONFIG [PREFIX...]: the best of five wall times of a run, in milliseconds.
+run_ms() {
+  local config=$1 best="" start end i
+  shift
+  for ((i = 0; i < 5; i++)); do
+    make_bases
+    start=$(date +%s%N)
+    "$@" "$quelp" "$config" /F >/dev/null
+    end=$(date +%s%N)
+    if [ -z "$best" ] || [ $((end - start)) -lt "$best" ]; then best=$((end - start)); fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e6 }'
 }
 
-echo "== time per message ($count messages, mixed)"
-printf 'with fsync:    %s ms\n' "$(run_time)"
+# per_message_ms [PREFIX...]: milliseconds per message of the mixed run, net of the run
+# posting none.
+per_message_ms() {
+  local full none
+  full=$(run_ms mixed.cfg "$@")
+  none=$(run_ms none.cfg "$@")
+  awk -v f="$full" -v z="$none" -v n="$count" 'BEGIN { printf "%.3f ms (run %.1f ms, start-up %.1f ms)", (f - z) / n, f, z }'
+}
+
+echo "== time per message ($count messages, mixed, best of five, net of a run posting none)"
+write_config none.cfg 0 NETMAIL LOCAL ECHO
+printf 'with fsync:    %s\n' "$(per_message_ms)"
 if command -v eatmydata >/dev/null; then
-  printf 'without fsync: %s ms (eatmydata)\n' "$(run_time eatmydata)"
+  printf 'without fsync: %s (eatmydata)\n' "$(per_message_ms eatmydata)"
 else
   echo "without fsync: eatmydata not installed"
 fi

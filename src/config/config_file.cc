@@ -118,7 +118,10 @@ std::string_view ConfigFile::next_raw_line() {
 // The header line is found by looking at each line's first bytes in place: they are what
 // read_line would give for it, upper-cased, as far as a header can reach.
 void ConfigFile::find_section(std::string_view name) {
-  const std::string header = "[" + cut_text(name, kConfigNameLength) + "]";
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
+  std::string header(1, '[');
+  header += cut_text(name, kConfigNameLength);
+  header += ']';
   const auto upper = [](char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   };
