@@ -215,24 +215,88 @@ bool classify(const struct stat& st, uint8_t mask, FoundEntry& entry) {
 // The entry of a directory that equals the name ignoring case; the first in byte order
 // when several do. Empty when there is none.
 // `listed`, when given, tells whether the directory could be read at all.
+std::string join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+// How many entries each directory had when it was last read whole (keyed by its native
+// path without a trailing separator). Only a hint for choosing how to look for a case
+// variant: either way finds the same entry.
+std::unordered_map<std::string, size_t> listed_sizes;
+
+std::string without_trailing_separator(const std::string& native_dir) {
+  std::string key = native_dir;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+void note_listed_size(const std::string& native_dir, size_t entries) {
+  listed_sizes[without_trailing_separator(native_dir)] = entries;
+}
+
 std::string find_ignoring_case(const std::string& native_dir, std::string_view name,
                                bool* listed = nullptr) {
   DIR* dir = opendir(native_dir.c_str());
   if (listed != nullptr) *listed = dir != nullptr;
   if (dir == nullptr) return "";
   std::string best;
+  size_t entries = 0;
   while (const dirent* e = readdir(dir)) {
+    ++entries;
     const std::string_view entry = e->d_name;
     if (equals_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
   }
   closedir(dir);
+  note_listed_size(native_dir, entries);
   return best;
 }
 
-std::string join(const std::string& dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
-  if (dir.back() == '/') return dir + std::string(name);
-  return dir + "/" + std::string(name);
+// A name with at most this many ASCII letters has few enough case variants (2 to the
+// number of letters) to look each up, in a directory too large to read cheaply.
+constexpr size_t kProbedLetters = 3;
+// More entries than one read of a directory returns: reading it whole costs more than
+// looking up the few case variants of a short name.
+constexpr size_t kProbeAboveEntries = 1000;
+
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether a case variant of the name is better looked up one by one than searched for
+// in a listing of the directory.
+bool probe_variants_in(const std::string& native_dir, std::string_view name) {
+  if (std::count_if(name.begin(), name.end(), is_ascii_letter) >
+      static_cast<long>(kProbedLetters)) {
+    return false;
+  }
+  const auto size = listed_sizes.find(without_trailing_separator(native_dir));
+  return size != listed_sizes.end() && size->second > kProbeAboveEntries;
+}
+
+// The same answer as find_ignoring_case for a name with few letters, found by looking up
+// each of its case variants (other than the name as written, which the caller looked up
+// already): the first existing one in byte order, or empty.
+std::string probe_case_variants(const std::string& native_dir, std::string_view name) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (is_ascii_letter(name[i])) letters.push_back(i);
+  }
+  std::string best;
+  std::string variant(name);
+  for (uint32_t bits = 0; bits < (1u << letters.size()); ++bits) {
+    for (size_t j = 0; j < letters.size(); ++j) {
+      const char c = ascii_lower(name[letters[j]]);
+      variant[letters[j]] = (bits & (1u << j)) != 0 ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (variant == name) continue;
+    struct stat st;
+    if (lstat(join(native_dir, variant).c_str(), &st) == 0 && (best.empty() || variant < best)) {
+      best = variant;
+    }
+  }
+  return best;
 }
 
 // --- Resolving DOS paths. ---
@@ -385,7 +449,12 @@ Resolution resolve_with(std::string_view dos_path, Memory memory) {
     const std::string exact = join(dir.native, last);
     struct stat st;
     present = lstat(exact.c_str(), &st) == 0;
-    if (!present) {
+    if (!present && probe_variants_in(r.directory, last)) {
+      // The probes do not tell whether the directory is there: directory_seen stays false.
+      name = probe_case_variants(dir.native, last);
+      present = !name.empty();
+      if (!present) name = std::string(last);
+    } else if (!present) {
       bool listed = false;
       const std::string found = find_ignoring_case(r.directory, last, &listed);
       if (!listed && dir.remembered) {
@@ -519,6 +588,7 @@ std::string native_path(std::string_view dos_path) {
 void platform_forget_resolved_directories() {
   resolved_directories.clear();
   resolved_files.clear();
+  listed_sizes.clear();
 }
 
 uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd) {
@@ -925,7 +995,9 @@ std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_vie
   const bool opened = dir_text.empty() ? open_dir(dir) : on_resolved_path(dir_text, dir, open_dir);
   if (!opened) return found;
   struct stat st;
+  size_t entries = 0;
   while (const dirent* e = readdir(d)) {
+    ++entries;
     const std::string_view entry_name = e->d_name;
     if (entry_name == "." || entry_name == ".." || !wildcard_match(name, entry_name)) continue;
     FoundEntry entry;
@@ -948,6 +1020,7 @@ std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_vie
     found.push_back(entry);
   }
   closedir(d);
+  note_listed_size(dir, entries);
   if (details) {
     std::sort(found.begin(), found.end(),
               [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,38 @@ TEST_F(PathMemory, RememberedDirectoryReplacedByAFile) {
   EXPECT_TRUE(platform_find(dos("AREA\\Nul"), 0).empty());
   int fd = -1;
   EXPECT_EQ(platform_create(dos("AREA\\x.txt"), &fd), kDosPathNotFound);
+}
+
+// In a directory too large to read for every name, a short name's case variants are
+// looked up one by one; the answer is the one a listing gives.
+TEST(LargeDirectory, CaseVariantsOfShortNamesAreFoundAsInAListing) {
+  platform_forget_resolved_directories();
+  TempDir dir;
+  for (int n = 100; n < 1300; ++n) write_file(dir.file(std::to_string(n) + ".msg"), "");
+  write_file(dir.file("5.Msg"), "");
+  write_file(dir.file("5.MSG"), "");
+  write_file(dir.file("7.mSg"), "");
+  write_file(dir.file("from"), "x");
+  const std::string names[] = {"5.msg", "5.MSG", "7.MSG", "8.msg", "ab.cd"};
+  std::vector<std::string> listed;
+  for (const std::string& name : names) {
+    platform_forget_resolved_directories();  // so each is found in a listing
+    listed.push_back(native_path(dir.file(name)));
+  }
+  // The numbering of the directory reads it whole; later lookups use the probes.
+  ASSERT_EQ(platform_find_names(dir.file("*.msg"), kAttrReadOnly).size(), 1203u);
+  for (size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(native_path(dir.file(names[i])), listed[i]) << names[i];
+  }
+  EXPECT_EQ(listed[0], dir.file("5.MSG"));
+  EXPECT_EQ(listed[2], dir.file("7.mSg"));
+  EXPECT_EQ(listed[3], dir.file("8.msg"));
+  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("7.msg")), kDosFileExists);
+  write_file(dir.file("8.MsG"), "");
+  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("8.msg")), kDosFileExists);
+  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("9.msg")), 0);
+  EXPECT_TRUE(testing::path_exists(dir.file("9.msg")));
+  platform_forget_resolved_directories();
 }
 
 // Searches for names only take each entry's kind from the directory, or from stat when
