@@ -212,9 +212,6 @@ bool classify(const struct stat& st, uint8_t mask, FoundEntry& entry) {
   return true;
 }
 
-// The entry of a directory that equals the name ignoring case; the first in byte order
-// when several do. Empty when there is none.
-// `listed`, when given, tells whether the directory could be read at all.
 std::string join(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   if (dir.back() == '/') return dir + std::string(name);
@@ -236,6 +233,9 @@ void note_listed_size(const std::string& native_dir, size_t entries) {
   listed_sizes[without_trailing_separator(native_dir)] = entries;
 }
 
+// The entry of a directory that equals the name ignoring case; the first in byte order
+// when several do. Empty when there is none. `listed`, when given, tells whether the
+// directory could be read at all.
 std::string find_ignoring_case(const std::string& native_dir, std::string_view name,
                                bool* listed = nullptr) {
   DIR* dir = opendir(native_dir.c_str());
@@ -468,8 +468,9 @@ Resolution resolve_with(std::string_view dos_path, Memory memory) {
     }
   }
   r.native = join(dir.native, name);
-  if (present && memory == Memory::kDirectoriesAndFile)
+  if (present && memory == Memory::kDirectoriesAndFile) {
     resolved_files[std::string(dos_path)] = r.native;
+  }
   return r;
 }
 
@@ -806,13 +807,16 @@ uint16_t platform_rename_noreplace(std::string_view from, std::string_view to) {
                    RENAME_NOREPLACE) == 0;
   };
   if (on_resolved_path(to, target, rename_to)) return kDosOk;
-  if ((errno == ENOENT || errno == ENOTDIR) && !is_directory(resolve(from).directory)) {
+  int err = errno;
+  if ((err == ENOENT || err == ENOTDIR) && !is_directory(resolve(from).directory)) {
     // The source's remembered directory may have gone: once more with it resolved afresh.
     const PathParts p = split_path(from);
     forget_directory(from, p, p.parts.empty() ? 0 : p.parts.size() - 1);
     source = resolve_with(from, Memory::kNone).native;
     if (rename_to(target)) return kDosOk;
+    err = errno;
   }
+  errno = err;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
     return path_error(errno, errno == EEXIST ? target : source);
   }
@@ -822,9 +826,9 @@ uint16_t platform_rename_noreplace(std::string_view from, std::string_view to) {
     return path_error(errno, errno == EEXIST ? target : source);
   }
   if (unlink(source.c_str()) != 0) {
-    const int err = errno;
+    const int unlink_err = errno;
     unlink(target.c_str());  // leave things as they were rather than a file under two names
-    return path_error(err, source);
+    return path_error(unlink_err, source);
   }
   return kDosOk;
 }
