@@ -36,6 +36,7 @@ bool last_errno_unmapped = false;
 
 std::function<uint16_t(int fd)> write_fault_hook;
 std::function<uint16_t(int fd)> read_fault_hook;
+std::function<ClockReading()> clock_hook;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -589,30 +590,56 @@ std::string platform_current_directory() {
   return buffer.data();
 }
 
-std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
-  std::vector<FoundEntry> found;
-  size_t cut = dos_pattern.size();
-  while (cut > 0 && !is_separator(dos_pattern[cut - 1])) --cut;
-  const std::string_view dir_text = dos_pattern.substr(0, cut);
-  const std::string_view name = dos_pattern.substr(cut);
-  if (name.empty()) return found;
-  const std::string dir = dir_text.empty() ? "." : native_path(dir_text);
-  struct stat st;
+namespace {
 
+// Splits a path into its directory text (with the separator) and its last component.
+void split_last_component(std::string_view dos_path, std::string_view& dir_text,
+                          std::string_view& name) {
+  size_t cut = dos_path.size();
+  while (cut > 0 && !is_separator(dos_path[cut - 1])) --cut;
+  dir_text = dos_path.substr(0, cut);
+  name = dos_path.substr(cut);
+}
+
+// The entry the path names with its last component taken as written.
+std::vector<FoundEntry> find_as_written(std::string_view dos_path, uint8_t attribute_mask) {
+  std::vector<FoundEntry> found;
+  std::string_view dir_text, name;
+  split_last_component(dos_path, dir_text, name);
+  if (name.empty()) return found;
   if (is_device_nul(name)) {
     // The device "NUL" is present in every existing directory.
-    if (is_directory(dir)) found.push_back(FoundEntry{"NUL", 0, 0, 0});
-    return found;
-  }
-  if (!has_wildcard(name)) {
-    const std::string native = native_path(dos_pattern);
-    FoundEntry entry;
-    if (stat(native.c_str(), &st) == 0 && classify(st, attribute_mask, entry)) {
-      entry.name = native.substr(native.rfind('/') + 1);
-      found.push_back(entry);
+    if (is_directory(dir_text.empty() ? "." : native_path(dir_text))) {
+      found.push_back(FoundEntry{"NUL", 0, 0, 0});
     }
     return found;
   }
+  const std::string native = native_path(dos_path);
+  struct stat st;
+  FoundEntry entry;
+  if (stat(native.c_str(), &st) == 0 && classify(st, attribute_mask, entry)) {
+    entry.name = native.substr(native.rfind('/') + 1);
+    found.push_back(entry);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path,
+                                                 uint8_t attribute_mask) {
+  return find_as_written(dos_path, attribute_mask);
+}
+
+std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
+  std::string_view dir_text, name;
+  split_last_component(dos_pattern, dir_text, name);
+  if (name.empty() || is_device_nul(name) || !has_wildcard(name)) {
+    return find_as_written(dos_pattern, attribute_mask);
+  }
+  std::vector<FoundEntry> found;
+  const std::string dir = dir_text.empty() ? "." : native_path(dir_text);
+  struct stat st;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return found;
   while (const dirent* e = readdir(d)) {
@@ -631,6 +658,7 @@ std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attr
 }
 
 ClockReading platform_clock() {
+  if (clock_hook) return clock_hook();
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm tm = {};
@@ -709,6 +737,10 @@ void set_write_fault_hook(std::function<uint16_t(int fd)> hook) {
 
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook) {
   read_fault_hook = std::move(hook);
+}
+
+void set_clock_hook(std::function<ClockReading()> hook) {
+  clock_hook = std::move(hook);
 }
 
 }  // namespace quelp

@@ -92,6 +92,9 @@ struct FoundEntry {
   uint32_t packed_time = 0;
 };
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
+// platform_find with "*" and "?" in the last component taken as ordinary characters: the
+// one entry the path names as written, when it exists and the mask asks for its kind.
+std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path, uint8_t attribute_mask);
 
 // Clock: local date and time with the day of the week (0 Sunday .. 6 Saturday).
 struct ClockReading {
@@ -123,6 +126,9 @@ void ignore_broken_pipe();
 void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
 // The same for platform_read.
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook);
+// Test seam: when set, platform_clock answers what the function gives instead of reading
+// the system clock. Pass an empty function to remove it.
+void set_clock_hook(std::function<ClockReading()> hook);
 // The code for an errno where a path is at hand: a missing file whose directory is
 // missing too is "path not found" (3).
 uint16_t dos_code_for_path(int err, std::string_view native_path);

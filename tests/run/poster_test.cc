@@ -10,6 +10,7 @@
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "run/recording_base.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -137,6 +138,26 @@ TEST(PosterComposeTest, SaveResultIsGivenBack) {
   compose(echo_message(), 101);
 }
 
+// The clock ticks over midnight between two readings: date and time must come from the
+// same one, or the message is dated almost a day early.
+TEST(PosterComposeTest, DateAndTimeComeFromOneClockReading) {
+  const std::vector<ClockReading> readings = {{2024, 12, 31, 23, 59, 58, 2},
+                                              {2025, 1, 1, 0, 0, 0, 3}};
+  size_t taken = 0;
+  set_clock_hook([&] { return readings[std::min(taken++, readings.size() - 1)]; });
+  RecordingBase base;
+  compose_and_save(base, echo_message());
+  set_clock_hook({});
+  std::vector<std::string> texts;
+  for (const std::string& call : base.calls) {
+    if (call.rfind("set_date_text ", 0) == 0 || call.rfind("set_time_text ", 0) == 0) {
+      texts.push_back(call);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"set_date_text 12-31-24", "set_time_text 23:59:58"}));
+  EXPECT_EQ(taken, 1u);
+}
+
 // The text lines the base received between the configured text and the tear line.
 std::vector<std::string> include_lines(const std::vector<std::string>& calls) {
   std::vector<std::string> lines;
@@ -195,7 +216,10 @@ TEST(PosterComposeTest, IncludeFileFoundWithoutRegardToCase) {
 TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("adir"));
-  for (const std::string& path : {dir.file("absent.txt"), dir.file("adir")}) {
+  // A wildcard pattern that matches a file is no name of one.
+  write_file(dir.file("notice.txt"), "one\n");
+  for (const std::string& path :
+       {dir.file("absent.txt"), dir.file("adir"), dir.file("*.txt"), dir.file("notice.tx?")}) {
     SCOPED_TRACE(path);
     OutgoingMessage m = echo_message();
     m.include_file = path;
@@ -205,14 +229,6 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
     EXPECT_TRUE(include_lines(calls).empty());
     EXPECT_EQ(calls.back(), "save_message");
   }
-}
-
-TEST(PosterComposeDeathTest, WildcardIncludeMatchingAFileIsFatal) {
-  TempDir dir;
-  write_file(dir.file("notice.txt"), "one\n");
-  OutgoingMessage m = echo_message();
-  m.include_file = dir.path() + "/*.txt";
-  EXPECT_EXIT(compose(m), ::testing::ExitedWithCode(2), "");
 }
 
 // post_message with the real bases.

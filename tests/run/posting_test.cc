@@ -136,17 +136,52 @@ TEST_F(PostingTest, SerialsDifferBetweenRunsInTheSameSecond) {
   EXPECT_NE(first.substr(0, first.find('\r')), second.substr(0, second.find('\r')));
 }
 
-TEST_F(PostingTest, IncludeFileThatIsAPatternIsFatal) {
+// An include name is taken as written: "*" and "?" are no wildcards, so a pattern that
+// only matches other files is a missing include file, and the run goes on.
+TEST_F(PostingTest, IncludeFileThatIsAPatternIsMissing) {
   write_file(dir_.file("notice.txt"), "x\n");
-  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE *.txt\n",
-                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
+  write_file(dir_.file("host/rules.txt"), "rules\n");
+  for (const char* pattern : {"*.txt", "host/rules.tx?", "notice.*"}) {
+    SCOPED_TRACE(pattern);
+    std::filesystem::remove_all(dir_.file("host/msgs/local"));
+    std::filesystem::create_directories(dir_.file("host/msgs/local"));
+    write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nMSGTEXT text\nINCLUDE " +
+                      std::string(pattern) + "\n",
+                  "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
+    auto result = run_quelp(dir_.path(), "/F", kMonday);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output,
+              console_lines({"Quelp: working...", "Writing msg to : One",
+                             "Include file doesn't exist\a", "Writing msg to : Two"}));
+    ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+    EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
+              std::string::npos);
+  }
+}
+
+// A file whose name holds the characters literally is included like any other.
+TEST_F(PostingTest, IncludeFileNamedWithWildcardCharactersIsIncluded) {
+  write_file(dir_.file("a*b?.txt"), "literal\n");
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE a*b?.txt\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 2 (", 0),
-            0u)
-      << result.output;
-  // The message whose writing had begun is not saved, and no temporary file is left.
-  EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One"}));
+  ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg"}));
+  EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rliteral\r--- Quelp 1.04\r"),
+            std::string::npos);
+}
+
+// Found by fuzzing the whole run: "INCLUDE *" ended the run with a fatal error after the
+// day's stamp was set, so the day's later messages were lost.
+TEST_F(PostingTest, IncludeStarReproducerPostsAndGoesOn) {
+  write_file(dir_.file("QUELP.CFG"),
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n[MESSAGE-1]\nSENDDATE 00-00 "
+             "ALL\nAREA LOCAL\nINCLUDE *\n[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : ",
+                                          "Include file doesn't exist\a", "Writing msg to : "}));
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
 
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
