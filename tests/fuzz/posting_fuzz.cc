@@ -6,8 +6,8 @@
 //
 // A fatal end is a finding unless it is one of the documented fatal errors and its code
 // is the exit code; every message the run says it writes must be in a base afterwards.
-// Inputs naming a path with a separator are passed over: an INCLUDE of such a name would
-// read files of the machine instead of the tree.
+// Inputs whose INCLUDE names a path with a separator are passed over: such a name could
+// make the run read any file of the machine instead of one of the tree.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_file.h"
+#include "config/general_settings.h"
+#include "config/message_definition.h"
 #include "fuzz/fuzz_support.h"
 #include "jam/jam_base.h"
 #include "run/program.h"
@@ -121,11 +124,24 @@ bool check_fatal_line(const std::string& line, int exit_code, const std::string&
   return false;
 }
 
+// Whether every message's include file, read as the run reads it, names no path.
+bool includes_stay_in_tree(const std::string& config_path) {
+  quelp::ConfigFile config(config_path);
+  quelp::GeneralSettings settings;
+  quelp::read_general_settings(config, settings);
+  check(!config.error, "the fixed [General] section was not read");
+  quelp::MessageDefinition definition;
+  for (int number = 1; number <= settings.message_count; ++number) {
+    quelp::read_message_definition(config, static_cast<uint8_t>(number), definition);
+    if (definition.include_file.find_first_of("/\\") != std::string::npos) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view sections(reinterpret_cast<const char*>(data), size);
-  if (sections.find_first_of("/\\") != std::string_view::npos) return 0;
 
   namespace fs = std::filesystem;
   const std::string template_dir = quelp::fuzz::scratch_file("template");
@@ -141,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::copy(template_dir, run_dir, fs::copy_options::recursive, ignored);
   check(!ignored, "the host tree was not copied");
   quelp::testing::write_file(run_dir + "/QUELP.CFG", kGeneral + std::string(sections));
+  if (!includes_stay_in_tree(run_dir + "/QUELP.CFG")) return 0;
 
   // The run in the tree, its console captured in a file.
   const std::string capture = quelp::fuzz::scratch_file("console");

@@ -12,12 +12,24 @@ seconds="${2:?seconds missing}"
 shift 2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
+# Scratch files go to memory where the machine has a writable /dev/shm.
+if [ -z "${FUZZ_TMPDIR:-}" ]; then
+  FUZZ_TMPDIR=/tmp
+  [ -d /dev/shm ] && [ -w /dev/shm ] && FUZZ_TMPDIR=/dev/shm
+fi
+run_id="quelp-fuzz-run-$$"
+
 mkdir -p "$build/findings" "$build/logs"
 pids=()
 for target in "$@"; do
   corpus="$build/corpus/$target"
-  scratch="$build/tmp/$target"
+  scratch="$FUZZ_TMPDIR/$run_id/$target"
   mkdir -p "$corpus" "$scratch"
+  dict=()
+  case "$target" in
+    config | posting) dict=(-dict="$here/configuration.dict") ;;
+    area_list) dict=(-dict="$here/area_list.dict") ;;
+  esac
   # Each target's scratch directories go below its own TMPDIR, removed after the run
   # also when a finding stopped the target before it could clean up.
   (
@@ -26,7 +38,7 @@ for target in "$@"; do
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 \
+      -max_len=65536 -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$build/findings/$target-" \
       "$corpus" "$here/corpus/$target" >"$build/logs/$target.log" 2>&1
     echo $? >"$build/logs/$target.status"
@@ -35,6 +47,7 @@ for target in "$@"; do
   pids+=($!)
 done
 wait "${pids[@]}"
+rmdir "$FUZZ_TMPDIR/$run_id" 2>/dev/null || true
 
 failed=0
 for target in "$@"; do

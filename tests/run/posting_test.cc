@@ -184,6 +184,27 @@ TEST_F(PostingTest, IncludeStarReproducerPostsAndGoesOn) {
   EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
 
+// The fuzzer's minimised input (the whole run on a host tree with a JAM area): a pattern
+// that matches the tree's include file rules.txt.
+TEST_F(PostingTest, IncludePatternIntoJamAreaFoundByFuzzing) {
+  write_file(dir_.file("host/TM.BBS"), "msgs/quelptest QUELP.TEST JAM\n");
+  {
+    JamBase base;
+    base.set_base_path(dir_.file("host/msgs/quelptest"));
+    ASSERT_EQ(base.create_base(0, 0), 0);
+  }
+  write_file(dir_.file("rules.txt"), "Rule one.\r\n");
+  write_file(dir_.file("QUELP.CFG"),
+             "[General]\r\nTMPATH host/\r\nTMBBS TM.BBS\r\nNUMMSGS 6\r\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA QUELP.TEST\nINCLUDE ru*");
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...",
+                                          "Writing msg to : ", "Include file doesn't exist\a"}));
+  EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdx")).size(), 8u);
+  EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdt")).find("Rule one."), std::string::npos);
+}
+
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   std::filesystem::permissions(dir_.file("locked.txt"), std::filesystem::perms::none);
