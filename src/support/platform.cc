@@ -628,6 +628,10 @@ std::vector<FoundEntry> find_as_written(std::string_view dos_path, uint8_t attri
 
 std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path,
                                                  uint8_t attribute_mask) {
+  std::string_view dir_text, name;
+  split_last_component(dos_path, dir_text, name);
+  // On Linux the device stands for the directory, which no one can open as a file.
+  if (is_device_nul(name)) return {};
   return find_as_written(dos_path, attribute_mask);
 }
 

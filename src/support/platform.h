@@ -93,7 +93,8 @@ struct FoundEntry {
 };
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
 // platform_find with "*" and "?" in the last component taken as ordinary characters: the
-// one entry the path names as written, when it exists and the mask asks for its kind.
+// one entry the path names as written, when it exists and the mask asks for its kind. A
+// file to be opened by that name: the device NUL is not found.
 std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path, uint8_t attribute_mask);
 
 // Clock: local date and time with the day of the week (0 Sunday .. 6 Saturday).

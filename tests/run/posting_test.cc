@@ -205,6 +205,21 @@ TEST_F(PostingTest, IncludePatternIntoJamAreaFoundByFuzzing) {
   EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdt")).find("Rule one."), std::string::npos);
 }
 
+// The device NUL, present in every directory for the directory search, is no file to
+// include: the run went on to a fatal end opening it.
+TEST_F(PostingTest, IncludeOfTheDeviceNulIsMissing) {
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nMSGTEXT text\nINCLUDE nul\n",
+                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE host/NUL\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
+                                          "Include file doesn't exist\a", "Writing msg to : Two",
+                                          "Include file doesn't exist\a"}));
+  ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+  EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
+            std::string::npos);
+}
+
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   std::filesystem::permissions(dir_.file("locked.txt"), std::filesystem::perms::none);

@@ -428,9 +428,11 @@ TEST_F(Find, AsWrittenTakesWildcardCharactersLiterally) {
     uint8_t mask;
     V expected;
   } cases[] = {
-      {"*.msg", 0, V{}},           {"?.msg", 63, V{}},   {"A*.MSG", 0, V{"a*.msg"}},
-      {"readme", 35, V{"README"}}, {"DIR.MSG", 35, V{}}, {"DIR.MSG", 63, V{"dir.msg"}},
-      {"NUL", 0, V{"NUL"}},        {"pipe.msg", 0, V{}}, {"pipe.msg", 4, V{"pipe.msg"}},
+      {"*.msg", 0, V{}},          {"?.msg", 63, V{}},
+      {"A*.MSG", 0, V{"a*.msg"}}, {"readme", 35, V{"README"}},
+      {"DIR.MSG", 35, V{}},       {"DIR.MSG", 63, V{"dir.msg"}},
+      {"NUL", 63, V{}},           {"nul", 0, V{}},
+      {"pipe.msg", 0, V{}},       {"pipe.msg", 4, V{"pipe.msg"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> found;
