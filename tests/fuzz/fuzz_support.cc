@@ -142,12 +142,12 @@ void check(bool condition, const char* what) {
   }
 }
 
-void walk_base(MessageBase& base) {
+void walk_base(MessageBase& base, bool same_both_ways) {
   base.get_last_read(0);
   base.get_last_read(1);
   base.get_last_read(77);
   base.count_messages();
-  const int32_t highest = base.highest_message_number();
+  base.highest_message_number();
   StepLimit forward("walking forward", kMessageSteps);
   for (base.seek_message(0); base.seek_found(); base.seek_next()) {
     forward.step();
@@ -155,21 +155,21 @@ void walk_base(MessageBase& base) {
     read_header_fields(base);
     read_text_every_way(base);
   }
+  const int32_t last = base.seek_last_message();
   StepLimit backward("walking backward", kMessageSteps);
-  for (base.seek_message(highest); base.seek_found(); base.seek_prev()) {
+  for (; base.seek_found(); base.seek_prev()) {
     backward.step();
     base.read_message_header();
     base.get_to_name();
   }
+  check(!same_both_ways || forward.steps() == backward.steps(),
+        "walking forward and walking backward met different numbers of messages");
   StepLimit search("searching addressees", kMessageSteps);
   for (base.start_addressee_search("Sysop", "All"); base.search_found(); base.search_next()) {
     search.step();
     base.get_to_name();
     base.get_subject();
   }
-  const int32_t last = base.seek_last_message();
-  StepLimit from_last("walking back from the last message", kMessageSteps);
-  for (; base.seek_found(); base.seek_prev()) from_last.step();
   base.set_last_read(1, last);
   base.set_last_read(5, 12345);
   base.get_last_read(1);

@@ -43,6 +43,7 @@ class StepLimit {
  public:
   StepLimit(const char* loop, long limit) : loop_(loop), limit_(limit) {}
   void step();
+  long steps() const { return steps_; }
 
  private:
   const char* loop_;
@@ -56,7 +57,9 @@ void check(bool condition, const char* what);
 
 // Walks an opened base forward and backward reading every header field and every text
 // with each reading operation, searches it for two addressees and reads and writes
-// last-read records. Every loop has a step limit.
-void walk_base(MessageBase& base);
+// last-read records. Every loop has a step limit. With `same_both_ways`, the walks
+// forward and backward must meet as many messages (for a base whose numbers fit the
+// interface's 32-bit signed numbers).
+void walk_base(MessageBase& base, bool same_both_ways);
 
 }  // namespace quelp::fuzz

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelp::MsgDirBase base;
   base.set_base_path(directory);
   if (base.open_base() == 0) {
-    quelp::fuzz::walk_base(base);
+    quelp::fuzz::walk_base(base, true);
     base.close_base();
   }
   return 0;

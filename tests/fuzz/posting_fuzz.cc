@@ -78,7 +78,7 @@ long stored_messages(const std::string& root) {
   quelp::JamBase base;
   base.set_base_path(root + "/host/msgs/quelptest");
   check(base.open_base() == 0, "the JAM base no longer opens after the run");
-  quelp::fuzz::walk_base(base);
+  quelp::fuzz::walk_base(base, true);
   base.close_base();
   return count + static_cast<long>(index.size() / 8);
 }
