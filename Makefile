@@ -1,28 +1,39 @@
 # Entry points: `make example` builds quelp and runs it on the bundled example setup;
 # `make test` builds and runs the test suite, normally and under the sanitizers;
+# `make install` (PREFIX, DESTDIR) and `make package` (a Debian package) install it;
 # `make fuzz` builds the fuzz targets with clang and runs each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= config area_list jam_reader msg_reader posting
 FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
 
-.PHONY: all build build-sanitize build-fuzz example test test-normal test-sanitize fuzz format \
-	tidy clean
+.PHONY: all build configure-tests build-sanitize build-fuzz example test test-normal \
+  test-sanitize fuzz format tidy install package clean
 
 all: build
 
+# The program alone: needs only cmake and a compiler. A build directory that `make test`
+# configured keeps its tests and -Werror.
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
+# The same build directory with the tests and warnings as errors.
+configure-tests:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUELP_WERROR=ON
+
 build-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON \
+	  -DBUILD_TESTING=ON -DQUELP_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
 
 example: build
 	bash examples/run-example.sh build/quelp
 
-test-normal: build
+test-normal: configure-tests
+	cmake --build build -j $(JOBS)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: build-sanitize
@@ -33,7 +44,7 @@ test: test-normal test-sanitize
 
 build-fuzz:
 	CXX=$(FUZZ_CXX) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_FUZZ=ON \
-	  -DBUILD_TESTING=OFF
+	  -DQUELP_WERROR=ON -DBUILD_TESTING=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
 # The targets run side by side, each on one core.
@@ -43,8 +54,18 @@ fuzz: build-fuzz
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
-tidy: build
+tidy:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_WERROR=ON
+	cmake --build build -j $(JOBS)
 	clang-tidy -p build --quiet $$(git ls-files 'src/*.cc')
+
+# Installs below $(DESTDIR)$(PREFIX): bin/quelp, the manual pages, share/doc/quelp.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# build/quelp_<version>_<arch>.deb, installing to /usr (needs dpkg-dev).
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize build-fuzz run

@@ -6,12 +6,12 @@
 #include <array>
 #include <climits>
 
-#include "config/text_helpers.h"
 #include "jam/jam_base.h"
 #include "jam/jam_base_state.h"
 #include "jam/jam_crc.h"
 #include "jam/jam_io.h"
 #include "jam/jam_subfield.h"
+#include "msgbase/line_wrapping.h"
 #include "support/date_time.h"
 #include "support/text_format.h"
 
@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kSubfieldWalkLimit = 3999;
 constexpr uint16_t kMaxLineWidth = 255;
 constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kSoftCr = static_cast<char>(0x8D);
 
 std::string subfield_text(const JamSubfield& subfield, size_t limit) {
   const size_t n = std::min(subfield.data.size(), limit);
@@ -77,10 +75,10 @@ uint16_t JamBase::load_index_entry() {
     const int32_t start = static_cast<int32_t>(std::max<int64_t>(r - jam_limits::kIndexLead, 0));
     s.index_cache_start = start;
     s.index_cache_count = 0;
-    uint16_t code = jam_io::seek(s.index_file, start);
+    uint16_t code = seek_file(s.index_file, start);
     uint16_t got = 0;
     if (code == 0)
-      code = jam_io::read(s.index_file, index_cache_.get(), jam_limits::kIndexWindow, got);
+      code = shared_read(s.index_file, index_cache_.get(), jam_limits::kIndexWindow, got);
     if (code != 0) {
       s.index_cache_start = -1;
       return code;
@@ -94,9 +92,14 @@ uint16_t JamBase::load_index_entry() {
   return 0;
 }
 
+// A message is there when its index record points at a header inside the header file.
 bool JamBase::record_present() {
+  JamBaseState& s = *state_;
   last_error_ = load_index_entry();
-  return state_->entry_found && state_->entry.is_present();
+  if (!s.entry_found || !s.entry.is_present()) return false;
+  int32_t header_size = 0;
+  if (file_length(s.header_file, header_size) != 0) return false;
+  return static_cast<int64_t>(s.entry.hdr_offset) < header_size;
 }
 
 // Reads the header and as many subfields as fit the buffer from hdr_offset.
@@ -106,10 +109,10 @@ uint16_t JamBase::load_header_at(uint32_t hdr_offset) {
   s.header_bytes = 0;
   if (static_cast<int32_t>(hdr_offset) < 0) return kJamInvalidData;
   uint16_t got = 0;
-  uint16_t code = jam_io::seek(s.header_file, static_cast<int32_t>(hdr_offset));
+  uint16_t code = seek_file(s.header_file, static_cast<int32_t>(hdr_offset));
   if (code == 0) {
-    code = jam_io::read(s.header_file, header_buffer_.get(),
-                        static_cast<uint16_t>(jam_limits::kHeaderBuffer), got);
+    code = shared_read(s.header_file, header_buffer_.get(),
+                       static_cast<uint16_t>(jam_limits::kHeaderBuffer), got);
   }
   if (code == 0 && got < jam_message_header_layout::kSize) code = kDosReadPastEnd;
   if (code != 0) {
@@ -282,10 +285,10 @@ bool JamBase::refill_text_buffer() {
   s.buffer_start = std::max(s.text_pos - jam_limits::kTextLead, 0);
   s.buffer_count = 0;
   uint16_t got = 0;
-  uint16_t code = jam_io::seek(s.text_file, s.buffer_start);
+  uint16_t code = seek_file(s.text_file, s.buffer_start);
   if (code == 0) {
-    code = jam_io::read(s.text_file, text_buffer_.get(),
-                        static_cast<uint16_t>(jam_limits::kTextBuffer), got);
+    code = shared_read(s.text_file, text_buffer_.get(),
+                       static_cast<uint16_t>(jam_limits::kTextBuffer), got);
   }
   s.buffer_count = got;
   last_error_ = code;
@@ -326,39 +329,20 @@ bool JamBase::is_end_of_text() {
 
 std::string JamBase::read_text_line(uint16_t width) {
   JamBaseState& s = *state_;
-  width = std::min(width, kMaxLineWidth);
-  bool previous_broken = line_continues;
-  line_continues = true;
-  std::string line;
-  size_t cut = 0;
-  int32_t after_cut = 0;
-  bool ended_on_cr = false;
-  while (line.size() < width && !is_end_of_text()) {
-    const char c = read_char();
-    if (c == kCr) {
-      line_continues = false;
-      ended_on_cr = true;
-      break;
-    }
-    if (c == 0 || c == kLf || c == kSoftCr) continue;
-    if (c == ' ') {
-      if (line.empty() && previous_broken) {
-        // The blank at which the previous line was broken.
-        previous_broken = false;
-        continue;
-      }
-      line += c;
-      cut = line.size();
-      after_cut = s.text_pos;
-      continue;
-    }
-    line += c;
-  }
-  if (!ended_on_cr && line.size() >= width && cut > 0 && !is_end_of_text()) {
-    line.resize(cut);
-    s.text_pos = after_cut;
-  }
-  return line;
+  // The characters as read_char gives them, up to the end of the text.
+  class Source : public WrapSource {
+   public:
+    Source(JamBase& base, JamBaseState& state) : base_(base), state_(state) {}
+    bool at_end() override { return base_.is_end_of_text(); }
+    char take() override { return base_.read_char(); }
+    int32_t position() override { return state_.text_pos; }
+    void set_position(int32_t position) override { state_.text_pos = position; }
+
+   private:
+    JamBase& base_;
+    JamBaseState& state_;
+  } source(*this, s);
+  return read_wrapped_line(source, std::min(width, kMaxLineWidth), line_continues);
 }
 
 bool JamBase::is_line_continued() {
@@ -400,15 +384,18 @@ void JamBase::search_next() {
       s.current_number = highest + 1;
       return;
     }
-    if (!s.entry_found || is_received()) continue;
+    // Most writers delete a message in its header only, leaving the index record.
+    if (!s.entry_found || is_received() || is_deleted()) continue;
     const size_t head = jam_message_header_layout::kSize;
     const std::span<const uint8_t> area(header_buffer_.get() + head, s.header_bytes - head);
     const size_t end = std::min<size_t>(s.header.subfield_len, area.size());
     JamSubfield subfield;
+    bool has_recipient = false;
     for (size_t offset = 0;
          offset < end && offset < kSubfieldWalkLimit && decode_jam_subfield(area, offset, subfield);
          offset += jam_subfield_layout::kHeadSize + static_cast<size_t>(subfield.dat_len)) {
       if (subfield.lo_id != kJamSubRecipientName) continue;
+      has_recipient = true;
       s.to_name = subfield_text(subfield, jam_limits::kName);
       const std::string name = upper_case(s.to_name);
       if (name == wanted_1 || name == wanted_2) {
@@ -416,6 +403,14 @@ void JamBase::search_next() {
         s.loaded_number = s.current_number;
         return;
       }
+    }
+    // Without a recipient subfield the message is addressed to the empty name, as
+    // read_message_header reads it.
+    if (!has_recipient && (wanted_1.empty() || wanted_2.empty())) {
+      s.to_name.clear();
+      s.header_loaded = true;
+      s.loaded_number = s.current_number;
+      return;
     }
   }
 }
@@ -443,7 +438,6 @@ void JamBase::rewrite_header() {
                                   header_buffer_.get(),
                                   static_cast<uint16_t>(jam_message_header_layout::kSize));
     if (code == 0) code = sync_file(s.header_file);
-    take_io_error();
   }
   last_error_ = code;
   unlock_base();
@@ -472,7 +466,6 @@ uint16_t JamBase::delete_message() {
     encode_jam_index_record(deleted, record);
     code = jam_io::seek_and_write(s.index_file, static_cast<int32_t>(r), record.data(), 1);
     if (code == 0) code = sync_file(s.index_file);
-    take_io_error();
     if (code == 0) {
       const size_t at =
           static_cast<size_t>(r - s.index_cache_start) * jam_index_record_layout::kSize;

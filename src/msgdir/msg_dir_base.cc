@@ -3,6 +3,7 @@
 #include "msgdir/msg_dir_base.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
@@ -19,7 +20,15 @@ namespace {
 // The first number to try: one above the highest in use, or 2 in a directory without
 // messages, since the tossers keep their high-water mark in 1.msg and never send it.
 int32_t first_free_number(int32_t highest) {
-  return highest == 0 ? 2 : highest + 1;
+  return highest == 0 ? kHighWaterMarkNumber + 1 : highest + 1;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (to_lower_char(a[i]) != to_lower_char(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,10 +76,23 @@ void MsgDirBase::set_default_zone(uint16_t zone) {
 void MsgDirBase::scan_directory() {
   State& s = *state_;
   s.used_numbers.fill(0);
+  s.other_names.clear();
+  std::vector<int32_t> plain_numbers;
   for (const FoundEntry& entry :
        platform_find(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
-    mark_used(message_number_of(entry.name), true);
+    const int32_t number = message_number_of(entry.name);
+    if (number == 0) continue;
+    mark_used(number, true);
+    if (same_ignoring_case(entry.name, message_file_name(number))) {
+      plain_numbers.push_back(number);
+      continue;
+    }
+    // Of several other names for one number the first in byte order counts.
+    const auto [known, added] = s.other_names.emplace(number, entry.name);
+    if (!added && entry.name < known->second) known->second = entry.name;
   }
+  // Where "<n>.msg" exists too, that is the file of the number.
+  for (int32_t number : plain_numbers) s.other_names.erase(number);
 }
 
 bool MsgDirBase::is_used(int32_t number) const {
@@ -104,6 +126,14 @@ std::string MsgDirBase::numbered_file_name(int32_t number) const {
   return state_->base_directory + message_file_name(number);
 }
 
+// The file of a message in use: the name the scan found for its number, which another
+// program may have written zero-padded ("0013.msg") or otherwise unlike "<n>.msg".
+std::string MsgDirBase::stored_file_name(int32_t number) const {
+  const auto found = state_->other_names.find(number);
+  return found == state_->other_names.end() ? numbered_file_name(number)
+                                            : state_->base_directory + found->second;
+}
+
 // --- Composing ---------------------------------------------------------------------
 
 void MsgDirBase::start_new_message() {
@@ -126,8 +156,7 @@ void MsgDirBase::start_new_message() {
   } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
     s.pending = true;
   } else {
-    erase_file(s.message_file_name);
-    take_io_error();
+    (void)erase_file(s.message_file_name);
     s.error_code = kMsgDirTempOpenFailed;
   }
   if (s.pending) {
@@ -141,24 +170,23 @@ void MsgDirBase::start_new_message() {
 // followed and overwritten with the message.
 bool MsgDirBase::create_temp_file(const std::string& name) {
   DiskFile file;
-  bool created = bind_file_name(file, name) && create_new_file(file, 1) == 0;
+  bind_file_name(file, name);
+  bool created = create_new_file(file, 1) == 0;
   if (created) created = close_file(file) == 0;
-  take_io_error();
   return created;
 }
 
 void MsgDirBase::discard() {
   State& s = *state_;
-  s.message_file.close();
-  erase_file(s.message_file_name);
+  (void)s.message_file.close();
+  (void)erase_file(s.message_file_name);
   s.pending = false;
 }
 
 void MsgDirBase::close_reading() {
   State& s = *state_;
   if (!s.open_for_reading) return;
-  close_file(s.loaded_file);  // releases the file whatever it reports
-  take_io_error();
+  (void)close_file(s.loaded_file);  // releases the file whatever it reports
   s.open_for_reading = false;
 }
 
@@ -167,7 +195,7 @@ void MsgDirBase::close_reading() {
 void MsgDirBase::note_file_failure() {
   State& s = *state_;
   if (!s.pending || s.file_error != 0) return;
-  s.file_error = last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+  s.file_error = io_failure_code();
 }
 
 // Header and body bytes go to the loaded message while one is loaded, otherwise to the
@@ -175,8 +203,8 @@ void MsgDirBase::note_file_failure() {
 void MsgDirBase::write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count) {
   State& s = *state_;
   if (s.open_for_reading) {
-    if (seek_file(s.loaded_file, offset)) shared_write(s.loaded_file, bytes, count);
-    take_io_error();
+    // A loaded message is rewritten in place as far as it goes; nothing is pending.
+    if (seek_file(s.loaded_file, offset) == 0) (void)shared_write(s.loaded_file, bytes, count);
     return;
   }
   BufferedFile& file = s.message_file;
@@ -187,8 +215,7 @@ void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, 
   State& s = *state_;
   got = 0;
   if (s.open_for_reading) {
-    if (seek_file(s.loaded_file, offset)) shared_read(s.loaded_file, buffer, count, got);
-    take_io_error();
+    if (seek_file(s.loaded_file, offset) == 0) (void)shared_read(s.loaded_file, buffer, count, got);
     return;
   }
   BufferedFile& file = s.message_file;
@@ -424,14 +451,18 @@ uint16_t MsgDirBase::save_message() {
   }
   s.pending = false;
   mark_used(number, true);
+  s.other_names.erase(number);
   s.current_number = number;
   // Makes the new name last through a power loss; the message is stored either way.
   platform_sync_directory_of(numbered_file_name(number));
   return 0;
 }
 
+// The code of the message file's failed read or write; a failure that came from another
+// step (positioning, syncing, closing) counts as a full disk.
 uint16_t MsgDirBase::io_failure_code() const {
-  return last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+  const uint16_t code = state_->message_file.last_error();
+  return code != 0 ? code : kDosDiskFull;
 }
 
 // Renames the closed temporary file to a free number. Another program may take any

@@ -111,6 +111,10 @@ void platform_sleep_ms(uint32_t milliseconds);
 void console_write(std::string_view text);
 // Writes the text followed by CR LF.
 void console_line(std::string_view text);
+// The sysop tools' report lines on standard output, and their error lines on standard
+// error, each ended by a plain LF as Linux tools write them.
+void output_line(std::string_view text);
+void error_output_line(std::string_view text);
 // Installs the new-handler that ends the program with its fatal line and exit code 203.
 void install_out_of_memory_handler();
 // Opens /dev/null on each standard descriptor that is closed at start, so that no file

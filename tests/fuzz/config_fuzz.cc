@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelp::testing::write_file(config_path, std::string(reinterpret_cast<const char*>(data), size));
 
   quelp::ConfigFile config(config_path);
+  quelp::fuzz::check(!config.failure(), "the configuration in the scratch directory was not read");
   if (config.error) return 0;
   quelp::GeneralSettings settings;
   quelp::read_general_settings(config, settings);
@@ -37,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixed.area_list_file = host + "TM.BBS";
   quelp::MessageDefinition definition;
   quelp::OutgoingMessage message;
+  quelp::AreaList areas;
   for (int number = 1; number <= settings.message_count; ++number) {
     quelp::read_message_definition(config, static_cast<uint8_t>(number), definition);
-    quelp::prepare_outgoing_message(fixed, definition, message);
+    quelp::fuzz::check(!quelp::prepare_outgoing_message(fixed, definition, areas, message),
+                       "the fixed area list was not read");
   }
   return 0;
 }

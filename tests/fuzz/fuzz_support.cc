@@ -142,7 +142,7 @@ void check(bool condition, const char* what) {
   }
 }
 
-void walk_base(MessageBase& base, bool same_both_ways) {
+long walk_base(MessageBase& base, bool same_both_ways) {
   base.get_last_read(0);
   base.get_last_read(1);
   base.get_last_read(77);
@@ -174,6 +174,7 @@ void walk_base(MessageBase& base, bool same_both_ways) {
   base.set_last_read(5, 12345);
   base.get_last_read(1);
   base.get_last_read(5);
+  return forward.steps();
 }
 
 }  // namespace quelp::fuzz

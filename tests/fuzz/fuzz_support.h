@@ -59,7 +59,7 @@ void check(bool condition, const char* what);
 // with each reading operation, searches it for two addressees and reads and writes
 // last-read records. Every loop has a step limit. With `same_both_ways`, the walks
 // forward and backward must meet as many messages (for a base whose numbers fit the
-// interface's 32-bit signed numbers).
-void walk_base(MessageBase& base, bool same_both_ways);
+// interface's 32-bit signed numbers). Gives the number of messages met going forward.
+long walk_base(MessageBase& base, bool same_both_ways);
 
 }  // namespace quelp::fuzz

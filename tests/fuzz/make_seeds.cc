@@ -54,7 +54,8 @@ std::vector<quelp::OutgoingMessage> seed_messages() {
 
 void post_all(quelp::MessageBase& base) {
   for (const quelp::OutgoingMessage& m : seed_messages()) {
-    if (quelp::compose_and_save(base, m) != 0) {
+    uint16_t saved = 0;
+    if (quelp::compose_and_save(base, m, saved) || saved != 0) {
       fprintf(stderr, "a seed message was not saved\n");
       exit(1);
     }

@@ -63,9 +63,8 @@ void make_template(const std::string& root) {
   check(base.create_base(0, 0) == 0, "the JAM base of the host tree was not made");
 }
 
-// The messages in the tree's bases (none in the template). A JAM message is counted by
-// its index record: one saved for an empty recipient name is stored but stepped over as
-// absent, as its recipient CRC is that of a deleted message.
+// The messages in the tree's bases (none in the template); the JAM base's are read back
+// through its reader too.
 long stored_messages(const std::string& root) {
   long count = 0;
   for (const char* dir : {"/host/netmail", "/host/msgs/local"}) {
@@ -78,9 +77,11 @@ long stored_messages(const std::string& root) {
   quelp::JamBase base;
   base.set_base_path(root + "/host/msgs/quelptest");
   check(base.open_base() == 0, "the JAM base no longer opens after the run");
-  quelp::fuzz::walk_base(base, true);
+  const long jam_messages = static_cast<long>(index.size() / 8);
+  check(quelp::fuzz::walk_base(base, true) == jam_messages,
+        "the JAM reader does not meet every message the index holds");
   base.close_base();
-  return count + static_cast<long>(index.size() / 8);
+  return count + jam_messages;
 }
 
 std::vector<std::string> console_lines(const std::string& output) {
@@ -127,6 +128,7 @@ bool check_fatal_line(const std::string& line, int exit_code, const std::string&
 // Whether every message's include file, read as the run reads it, names no path.
 bool includes_stay_in_tree(const std::string& config_path) {
   quelp::ConfigFile config(config_path);
+  check(!config.failure(), "the configuration of the tree was not read");
   quelp::GeneralSettings settings;
   quelp::read_general_settings(config, settings);
   check(!config.error, "the fixed [General] section was not read");

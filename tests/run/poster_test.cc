@@ -9,6 +9,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "run/quelp_runner.h"
 #include "run/recording_base.h"
 #include "support/platform.h"
 #include "test_util.h"
@@ -55,7 +56,9 @@ OutgoingMessage echo_message() {
 std::vector<std::string> compose(const OutgoingMessage& m, uint16_t save_result = 0) {
   RecordingBase base;
   base.save_result = save_result;
-  EXPECT_EQ(compose_and_save(base, m), save_result);
+  uint16_t saved = 0;
+  EXPECT_FALSE(compose_and_save(base, m, saved).has_value());
+  EXPECT_EQ(saved, save_result);
   for (std::string& call : base.calls) {
     if (call.rfind("set_date_text ", 0) == 0) {
       EXPECT_TRUE(std::regex_match(call, std::regex("set_date_text \\d\\d-\\d\\d-\\d\\d"))) << call;
@@ -146,7 +149,8 @@ TEST(PosterComposeTest, DateAndTimeComeFromOneClockReading) {
   size_t taken = 0;
   set_clock_hook([&] { return readings[std::min(taken++, readings.size() - 1)]; });
   RecordingBase base;
-  compose_and_save(base, echo_message());
+  uint16_t saved = 0;
+  EXPECT_FALSE(compose_and_save(base, echo_message(), saved).has_value());
   set_clock_hook({});
   std::vector<std::string> texts;
   for (const std::string& call : base.calls) {
@@ -231,12 +235,34 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   }
 }
 
+// An include file that is found but cannot be read: the failure goes up, and the
+// message is not saved.
+TEST(PosterComposeTest, IncludeFileThatCannotBeReadGivesTheFailure) {
+  TempDir dir;
+  write_file(dir.file("notice.txt"), "one\n");
+  OutgoingMessage m = echo_message();
+  m.include_file = dir.file("notice.txt");
+  set_read_fault_hook([](int fd) -> uint16_t {
+    return testing::descriptor_path(fd).ends_with("/notice.txt") ? kDosAccessDenied : 0;
+  });
+  RecordingBase base;
+  uint16_t saved = 0;
+  std::optional<IoFailure> failure = compose_and_save(base, m, saved);
+  set_read_fault_hook({});
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, kDosAccessDenied);
+  EXPECT_EQ(failure->what, "reading include file");
+  EXPECT_EQ(failure->path, m.include_file);
+  EXPECT_EQ(std::find(base.calls.begin(), base.calls.end(), "save_message"), base.calls.end())
+      << "the message is not saved";
+}
+
 // post_message with the real bases.
 class PostMessageTest : public ::testing::Test {
  protected:
   std::string post(const OutgoingMessage& m) {
     ::testing::internal::CaptureStdout();
-    post_message(m);
+    EXPECT_FALSE(post_message(m).has_value());
     return ::testing::internal::GetCapturedStdout();
   }
   TempDir dir_;

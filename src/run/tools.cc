@@ -1,0 +1,29 @@
+// Dispatching to the sysop tools.
+#include "run/tools.h"
+
+#include "support/platform.h"
+
+namespace quelp {
+
+int run_tool(const ToolOptions& options) {
+  if (!options.error.empty()) {
+    error_output_line("quelp: " + options.error);
+    error_output_line("Try 'quelp --help' for the list of options.");
+    return 2;
+  }
+  switch (options.mode) {
+    case ToolMode::kDryRun:
+      return run_dry_run(options);
+    case ToolMode::kCheck:
+      return run_check(options);
+    case ToolMode::kList:
+      return run_list(options);
+    case ToolMode::kRead:
+      return run_read(options);
+    case ToolMode::kNone:
+      break;
+  }
+  return 2;
+}
+
+}  // namespace quelp

@@ -1,0 +1,78 @@
+// The tools' long options: which words switch to them, and what they read.
+#include "run/tool_options.h"
+
+#include <gtest/gtest.h>
+
+namespace quelp {
+namespace {
+
+TEST(ToolOptionsTest, OnlyTheToolsWordsLeaveTheClassicCommandLine) {
+  const struct {
+    std::vector<std::string> parameters;
+    bool tools;
+  } cases[] = {
+      {{}, false},
+      {{"MY.CFG", "/F"}, false},
+      {{"--help"}, false},
+      {{"--version"}, false},
+      {{"--force"}, false},
+      {{"-n"}, true},
+      {{"MY.CFG", "--dry-run"}, true},
+      {{"--date=2026-02-29"}, true},
+      {{"--check"}, true},
+      {{"--list", "NETMAIL"}, true},
+      {{"--checks"}, false},
+      {{"-nv"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters.empty() ? "(none)" : c.parameters[0]);
+    EXPECT_EQ(uses_tool_options(c.parameters), c.tools);
+  }
+}
+
+TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
+  ToolOptions o = parse_tool_options({"host.cfg", "--dry-run", "--date", "2028-02-29", "-v"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.mode, ToolMode::kDryRun);
+  EXPECT_EQ(o.config_path, "host.cfg");
+  EXPECT_TRUE(o.config_named);
+  EXPECT_EQ(o.date, "2028-02-29");
+  EXPECT_TRUE(o.verbose);
+
+  o = parse_tool_options({"--read", "QUELP.TEST", "12", "--json", "--no-kludges"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.mode, ToolMode::kRead);
+  EXPECT_EQ(o.config_path, "QUELP.CFG");
+  EXPECT_FALSE(o.config_named);
+  EXPECT_EQ(o.target, "QUELP.TEST");
+  EXPECT_EQ(o.number, "12");
+  EXPECT_TRUE(o.json);
+  EXPECT_TRUE(o.no_kludges);
+
+  o = parse_tool_options({"--list=host/msgs/local", "--all"});
+  EXPECT_EQ(o.mode, ToolMode::kList);
+  EXPECT_EQ(o.target, "host/msgs/local");
+  EXPECT_TRUE(o.all);
+}
+
+TEST(ToolOptionsTest, MistakesAreDescribed) {
+  const struct {
+    std::vector<std::string> parameters;
+    const char* error;
+  } cases[] = {
+      {{"--date", "2026-01-01"}, "no action given (--dry-run, --check, --list or --read)"},
+      {{"--check", "--bogus"}, "unknown option --bogus"},
+      {{"A.CFG", "B.CFG", "--check"}, "more than one configuration file named: A.CFG, B.CFG"},
+      {{"--read", "AREA"}, "--read needs 2 values"},
+      {{"--dry-run", "--date"}, "--date needs a value"},
+      {{"--check=yes"}, "--check takes no value"},
+      {{"--check", "--dry-run"}, "--dry-run cannot be combined with the option before it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(parse_tool_options(c.parameters).error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace quelp
