@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "jam/jam_base.h"
+#include "msgdir/msg_dir_base.h"
 #include "run/quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
@@ -223,6 +224,35 @@ TEST_F(PostingTest, IncludeOfTheDeviceNulIsMissing) {
 
 // Run in process, with the read of the include file failing through the platform's seam
 // (file permissions would not stop a run with root rights).
+// The clock crosses midnight between any two readings: each stored message must carry
+// the date and the time of one reading, never one day's date with the next day's time.
+TEST_F(PostingTest, MessageComposedAcrossMidnightIsDatedByOneReading) {
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\n",
+                "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Two\n"});
+  bool before_midnight = false;
+  set_clock_hook([&before_midnight] {
+    before_midnight = !before_midnight;
+    return before_midnight ? ClockReading{2024, 3, 4, 23, 59, 58, 1}
+                           : ClockReading{2024, 3, 5, 0, 0, 0, 2};
+  });
+  auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
+  set_clock_hook({});
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : One", "Writing msg to : Two"}));
+  for (const char* directory : {"host/msgs/local", "host/netmail"}) {
+    SCOPED_TRACE(directory);
+    MsgDirBase base;
+    base.set_base_path(dir_.file(directory));
+    ASSERT_EQ(base.open_base(), 0);
+    base.seek_message(0);
+    ASSERT_TRUE(base.seek_found());
+    base.read_message_header();
+    const std::string stamp = base.get_date_text() + " " + base.get_time_text();
+    EXPECT_TRUE(stamp == "03-04-24 23:59" || stamp == "03-05-24 00:00") << stamp;
+  }
+}
+
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});
