@@ -22,8 +22,10 @@ constexpr char kBell = 7;
 constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
 constexpr uint8_t kNotOrdinary = kAttrHidden | kAttrSystem | kAttrDirectory;
 
+// The name as written: "*" and "?" are no wildcards here, since the file is then opened
+// by this very name.
 bool include_file_exists(std::string_view path) {
-  for (const FoundEntry& entry : platform_find(path, kOrdinaryFileMask)) {
+  for (const FoundEntry& entry : platform_find_as_written(path, kOrdinaryFileMask)) {
     if ((entry.attributes & kNotOrdinary) == 0) return true;
   }
   return false;
@@ -64,8 +66,11 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
   base.set_to_name(m.to_name);
   base.set_dest_address(m.dest_address);
   base.set_subject(m.subject);
-  base.set_date_text(packed_date_text(now_packed()));
-  base.set_time_text(packed_time_text(now_packed()));
+  // One reading for both texts, so that a message composed across midnight is not dated
+  // with one day's date and the next day's time.
+  const PackedDosTime now = now_packed();
+  base.set_date_text(packed_date_text(now));
+  base.set_time_text(packed_time_text(now));
   base.set_local(true);
   if (m.is_netmail) {
     base.set_ignored_flag(true);
