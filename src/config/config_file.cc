@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "support/charset.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "support/text_format.h"
@@ -81,6 +82,8 @@ bool ConfigFile::next_byte(char& byte) {
 }
 
 std::string ConfigFile::read_line() {
+  // A UTF-8 character takes up to four bytes.
+  const size_t collect_length = utf8_lines_ ? 4 * kLineCollectLength : kLineCollectLength;
   std::string text;
   char last = 0;
   while (last != kLineFeed && !at_end()) {
@@ -91,11 +94,11 @@ std::string ConfigFile::read_line() {
       break;
     }
     last = byte;
-    if (text.size() < kLineCollectLength) text.push_back(byte);
+    if (text.size() < collect_length) text.push_back(byte);
   }
   if (!text.empty() && text.back() == kLineFeed) text.pop_back();
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
-  return cut_text(text, kLineKeepLength);
+  return utf8_lines_ ? cut_characters(text, kLineKeepLength) : cut_text(text, kLineKeepLength);
 }
 std::string_view ConfigFile::next_raw_line() {
   const size_t start = static_cast<size_t>(position_);

@@ -26,8 +26,12 @@ class ConfigFile {
   const std::optional<IoFailure>& failure() const { return failure_; }
 
   // The next line without its line end (LF, CR LF, or a CR that ends the file); at most
-  // 253 characters are kept. Empty at the end of the file.
+  // 253 characters are kept (bytes; UTF-8 characters once set_utf8_lines is on). Empty
+  // at the end of the file.
   std::string read_line();
+  // Counts a line's characters as UTF-8 from now on, so that the 253 kept are characters
+  // and a cut never splits one.
+  void set_utf8_lines(bool on) { utf8_lines_ = on; }
   // Makes the first section headed "[name]" (ignoring case) the current one.
   void find_section(std::string_view name);
   // Positions the reader just after the current section's header line.
@@ -60,6 +64,7 @@ class ConfigFile {
   int32_t position_ = 0;
   int32_t section_start_ = 0;
   bool hit_end_ = false;  // a read found no byte where the length promised one
+  bool utf8_lines_ = false;
   std::optional<IoFailure> failure_;
 };
 

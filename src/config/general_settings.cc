@@ -20,6 +20,7 @@ void read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   settings.echotoss_log = optional_value(config, "ECHOTOSSLOG");
   settings.code_page = optional_value(config, "CODEPAGE");
   settings.chrs = optional_value(config, "CHRS");
+  settings.charset = upper_case(optional_value(config, "CHARSET"));
   settings.tzutc = yes("TZUTC");
   settings.pid = yes("PID");
 }

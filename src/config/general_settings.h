@@ -20,10 +20,17 @@ struct GeneralSettings {
   std::string log_file;      // "LOGFILE": the run's log, appended to
   std::string echotoss_log;  // "ECHOTOSSLOG": echo areas written to, for the tosser
   std::string code_page;     // "CODEPAGE": the bases' character set when a message names none
+  std::string charset;       // "CHARSET", upper-cased: "UTF-8" converts the typed texts
   std::string chrs;          // "CHRS": the value of a CHRS control line, e.g. "CP437 2"
   bool tzutc = false;        // "TZUTC YES": a TZUTC control line with the local offset
   bool pid = false;          // "PID YES": a PID control line naming the program
+
+  // True with "CHARSET UTF-8": the texts typed in the configuration and the include files
+  // are UTF-8 and are stored converted to the message's code page.
+  bool converts_utf8() const { return charset == "UTF-8" || charset == "UTF8"; }
 };
+
+inline constexpr std::string_view kDefaultCodePage = "CP437";
 
 // Reads [General]; the caller tests config.error afterwards (a missing section or key).
 // The optional keys are read without touching config.error.

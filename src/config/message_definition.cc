@@ -1,26 +1,46 @@
 // Reading one [MESSAGE-n] section.
 #include "config/message_definition.h"
 
+#include "support/charset.h"
 #include "support/text_format.h"
 
 namespace quelp {
 
-void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition) {
+void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition,
+                             const GeneralSettings* settings) {
   config.error = false;
   config.find_section("MESSAGE-" + long_to_text(number));
 
+  definition.code_page = upper_case(optional_value(config, "CODEPAGE"));
+  if (definition.code_page.empty() && settings != nullptr) {
+    definition.code_page = upper_case(settings->code_page);
+  }
+  if (definition.code_page.empty()) definition.code_page = std::string(kDefaultCodePage);
+  const bool wants_conversion = settings != nullptr && settings->converts_utf8();
+  definition.converted = wants_conversion && charset_known(definition.code_page);
+  definition.code_page_unknown = wants_conversion && !definition.converted;
+  config.set_utf8_lines(wants_conversion);
+
+  // Typed text is converted before it is cut, so that the widths count stored bytes and
+  // no cut lands inside a character.
+  auto typed = [&definition](std::string text) {
+    return definition.converted ? utf8_to_code_page(definition.code_page, text) : text;
+  };
   auto value = [&config](std::string_view key, std::string_view default_value = "") {
     return cut_text(config.get_value(key, default_value), kDefinitionTextLength);
   };
+  auto typed_value = [&](std::string_view key, std::string_view default_value = "") {
+    return cut_text(typed(config.get_value(key, default_value)), kDefinitionTextLength);
+  };
   definition.send_date = upper_case(value("SENDDATE"));
-  definition.sender_name = value("SENDERNAME");
+  definition.sender_name = typed_value("SENDERNAME");
   definition.sender_address = value("SENDERADDRESS");
-  definition.recipient_name = value("RECNAME");
+  definition.recipient_name = typed_value("RECNAME");
   definition.recipient_address = value("RECADDRESS");
-  definition.subject = value("SUBJECT");
+  definition.subject = typed_value("SUBJECT");
   definition.area = upper_case(value("AREA"));
   definition.flags = upper_case(value("FLAGS"));
-  definition.origin = value("ORIGIN", kDefaultOrigin);
+  definition.origin = typed_value("ORIGIN", kDefaultOrigin);
   definition.include_file = value("INCLUDE");
 
   config.current_key = "MSGTEXT";
@@ -31,7 +51,7 @@ void read_message_definition(ConfigFile& config, uint8_t number, MessageDefiniti
       definition.text_lines[i] = std::string(kEndOfText);
       break;
     }
-    definition.text_lines[i] = cut_text(config.next_value(kEndOfText), kTextLineLength);
+    definition.text_lines[i] = cut_text(typed(config.next_value(kEndOfText)), kTextLineLength);
     if (definition.text_lines[i] == kEndOfText) break;
   }
 }

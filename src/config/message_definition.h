@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/config_file.h"
+#include "config/general_settings.h"
 
 namespace quelp {
 
@@ -32,12 +33,21 @@ struct MessageDefinition {
   std::string flags;              // "FLAGS", upper-cased
   std::string origin;             // "ORIGIN"
   std::string include_file;       // "INCLUDE"
+  // The character set the message is stored in: the section's "CODEPAGE", else the one
+  // of [General], else CP437. `converted` when the typed texts (names, subject, origin,
+  // text lines) were converted to it from UTF-8 before they were cut to their widths;
+  // `code_page_unknown` when they were to be but the system knows no such set.
+  std::string code_page;
+  bool converted = false;
+  bool code_page_unknown = false;
   // Every "MSGTEXT" line in file order up to the end marker; lines behind the marker
   // keep what an earlier message left there.
   TextLines text_lines;
 };
 
-// Reads [MESSAGE-n]. Clears config.error first; missing keys give their defaults.
-void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition);
+// Reads [MESSAGE-n]. Clears config.error first; missing keys give their defaults. The
+// settings' CHARSET and CODEPAGE decide the conversion; without settings none happens.
+void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition,
+                             const GeneralSettings* settings = nullptr);
 
 }  // namespace quelp

@@ -5,6 +5,7 @@
 #include "config/msgid_serial.h"
 #include "config/send_day.h"
 #include "config/simple_address.h"
+#include "support/charset.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -68,6 +69,13 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   message.include_file = field(definition.include_file);
   message.tzutc = settings.tzutc;
   message.chrs = settings.chrs;
+  // A converted message declares its set, unless CHRS of [General] names one already.
+  if (definition.converted && message.chrs.empty()) {
+    message.chrs = ftn_charset_name(definition.code_page) + " 2";
+  }
+  message.code_page = definition.converted ? definition.code_page : std::string();
+  message.code_page_unknown = definition.code_page_unknown;
+  message.unknown_code_page = definition.code_page_unknown ? definition.code_page : std::string();
   message.pid = settings.pid;
   return std::nullopt;
 }

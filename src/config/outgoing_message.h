@@ -42,6 +42,12 @@ struct OutgoingMessage {
   bool tzutc = false;  // TZUTC with the local offset from UTC
   std::string chrs;    // CHRS with this value; none when empty
   bool pid = false;    // PID naming the program
+  // With CHARSET UTF-8: the set the include file's lines are converted to (the typed
+  // texts already are); empty when nothing is converted. `code_page_unknown` names a set
+  // the system cannot convert to: such a message is not posted.
+  std::string code_page;
+  bool code_page_unknown = false;
+  std::string unknown_code_page;  // the name, for the console line
 };
 
 // Fills message from the definition, looking echo areas up in the area list (whether the

@@ -9,15 +9,20 @@
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "run/version.h"
+#include "support/charset.h"
 #include "support/date_time.h"
 #include "support/platform.h"
 #include "support/text_file.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
 namespace {
 
 constexpr char kBell = 7;
+// Bytes an include file's line keeps, and what is read of a UTF-8 line to fill them.
+constexpr size_t kIncludeLineLength = 255;
+constexpr size_t kUtf8IncludeLineLength = 4 * kIncludeLineLength;
 // Ordinary files only: neither hidden, nor system files, nor directories.
 constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
 constexpr uint8_t kNotOrdinary = kAttrHidden | kAttrSystem | kAttrDirectory;
@@ -33,7 +38,10 @@ bool include_file_exists(std::string_view path) {
 
 // Copies the include file's lines into the message. A file that is found but cannot be
 // opened, read or closed gives the failure.
-std::optional<IoFailure> copy_include_file(MessageBase& base, std::string_view path) {
+// With a code page the lines are UTF-8 and are converted before they are cut to the
+// line's width.
+std::optional<IoFailure> copy_include_file(MessageBase& base, std::string_view path,
+                                           std::string_view code_page) {
   auto failure = [&](uint16_t code, const char* what) {
     return IoFailure{code, what, std::string(path)};
   };
@@ -41,8 +49,13 @@ std::optional<IoFailure> copy_include_file(MessageBase& base, std::string_view p
   uint16_t code = file.open(path);
   if (code != 0) return failure(code, "opening include file");
   while (!file.at_end()) {
-    std::string line = file.read_line(code);
+    std::string line =
+        code_page.empty() ? file.read_line(code) : file.read_line(code, kUtf8IncludeLineLength);
     if (code != 0) return failure(code, "reading include file");
+    if (!code_page.empty()) {
+      line = cut_text(utf8_to_code_page(code_page, cut_characters(line, kIncludeLineLength)),
+                      kIncludeLineLength);
+    }
     base.write_text_line(line);
   }
   code = file.close();
@@ -88,7 +101,7 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
   }
   if (!m.include_file.empty()) {
     if (include_file_exists(m.include_file)) {
-      if (std::optional<IoFailure> failure = copy_include_file(base, m.include_file)) {
+      if (std::optional<IoFailure> failure = copy_include_file(base, m.include_file, m.code_page)) {
         return failure;
       }
     } else {
@@ -122,6 +135,13 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   PostOutcome& result = outcome != nullptr ? *outcome : ignored;
   result = PostOutcome{};
   if (!m.send_today) return std::nullopt;
+  if (m.code_page_unknown) {
+    // Nothing is stored half-converted.
+    console_line("Unknown CODEPAGE " + m.unknown_code_page + ", message skipped");
+    result.result = PostResult::kSkipped;
+    result.reason = "unknown CODEPAGE " + m.unknown_code_page;
+    return std::nullopt;
+  }
   if (m.area_missing) {
     // Posting into the host directory itself would leave the message where no tosser
     // looks for it.

@@ -86,7 +86,7 @@ int run_program(int argc, char** argv) {
   OutgoingMessage message;
   AreaList areas;
   for (int number = 1; number <= settings.message_count; ++number) {
-    read_message_definition(config, static_cast<uint8_t>(number), definition);
+    read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     PostOutcome outcome;
     failure = prepare_outgoing_message(settings, definition, areas, message);
     if (!failure) failure = post_message(message, &outcome);

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 
 namespace quelp {
@@ -123,6 +124,78 @@ std::string chrs_charset(std::string_view chrs_value) {
     if (word == alias.ftn) return std::string(alias.iconv);
   }
   return charset_known(word) ? word : "";
+}
+
+size_t utf8_character_length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80;  // the range the second byte must lie in
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+bool valid_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = utf8_character_length(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string cut_characters(std::string_view text, size_t count) {
+  size_t end = 0;
+  for (size_t characters = 0; characters < count && end < text.size(); ++characters) {
+    end += std::max<size_t>(1, utf8_character_length(text.substr(end)));
+  }
+  return std::string(text.substr(0, end));
+}
+
+std::string ftn_charset_name(std::string_view iconv_name) {
+  std::string name(iconv_name);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  struct Alias {
+    std::string_view iconv;
+    std::string_view ftn;
+  };
+  static constexpr Alias kAliases[] = {
+      {"ISO-8859-1", "LATIN-1"},  {"ISO8859-1", "LATIN-1"},  {"ISO-8859-2", "LATIN-2"},
+      {"ISO8859-2", "LATIN-2"},   {"ISO-8859-9", "LATIN-5"}, {"ISO8859-9", "LATIN-5"},
+      {"ISO-8859-15", "LATIN-9"}, {"ISO8859-15", "LATIN-9"}, {"MACINTOSH", "MAC"},
+      {"IBM437", "CP437"},        {"IBM866", "CP866"},       {"UTF8", "UTF-8"},
+  };
+  for (const Alias& alias : kAliases) {
+    if (name == alias.iconv) return std::string(alias.ftn);
+  }
+  return name;
+}
+
+std::string utf8_to_code_page(std::string_view code_page, std::string_view text) {
+  if (!valid_utf8(text)) return std::string(text);
+  return convert_text("UTF-8", code_page, text).text;
 }
 
 }  // namespace quelp

@@ -27,4 +27,24 @@ bool charset_known(std::string_view name);
 // Empty when the word names no set the C library knows.
 std::string chrs_charset(std::string_view chrs_value);
 
+// The byte length of the well-formed UTF-8 character that starts `text`; 0 when `text` is
+// empty or does not start with one (a stray, overlong or surrogate sequence).
+size_t utf8_character_length(std::string_view text);
+
+// True when `text` is well-formed UTF-8 throughout.
+bool valid_utf8(std::string_view text);
+
+// `text` cut to at most `count` characters, each well-formed UTF-8 character counting
+// as one and every other byte as one; a cut never splits a UTF-8 character.
+std::string cut_characters(std::string_view text, size_t count);
+
+// The FidoNet name of an iconv character set, as a CHRS control line gives it: "CP437",
+// "CP866", "LATIN-1" for ISO-8859-1... Names without a FidoNet form come back upper-cased.
+std::string ftn_charset_name(std::string_view iconv_name);
+
+// Text typed in UTF-8 as a message stores it in the set `code_page`: converted when it is
+// well-formed UTF-8 (a character the set has not becomes "?"), its bytes unchanged when
+// it is not.
+std::string utf8_to_code_page(std::string_view code_page, std::string_view text);
+
 }  // namespace quelp

@@ -5,7 +5,6 @@ namespace quelp {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-constexpr size_t kMaxLineLength = 255;
 
 }  // namespace
 
@@ -55,7 +54,7 @@ bool TextFile::at_end() {
   return eof_;
 }
 
-std::string TextFile::read_line(uint16_t& status) {
+std::string TextFile::read_line(uint16_t& status, size_t max_length) {
   status = 0;
   std::string line;
   char c = 0;
@@ -78,7 +77,7 @@ std::string TextFile::read_line(uint16_t& status) {
       return line;
     }
     if (c == '\n') return line;
-    if (line.size() < kMaxLineLength) line += c;
+    if (line.size() < max_length) line += c;
   }
 }
 

@@ -3,6 +3,7 @@
 // line are kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ class TextFile {
   uint16_t open(std::string_view path);
   // True when no further line can be read (physical end or character 26).
   bool at_end();
-  // Reads the next line without its line end; a read error gives its code in status.
-  std::string read_line(uint16_t& status);
+  // Reads the next line without its line end, keeping at most max_length bytes of it; a
+  // read error gives its code in status.
+  std::string read_line(uint16_t& status, size_t max_length = 255);
   uint16_t close();
 
  private:

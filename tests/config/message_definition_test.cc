@@ -13,13 +13,14 @@ using testing::write_file;
 
 class MessageDefinitionTest : public ::testing::Test {
  protected:
-  MessageDefinition read(const std::string& contents, uint8_t number) {
+  MessageDefinition read(const std::string& contents, uint8_t number,
+                         const GeneralSettings* settings = nullptr) {
     write_file(dir_.file("Q.CFG"), contents);
     ConfigFile config(dir_.file("Q.CFG"));
     EXPECT_FALSE(config.error);
     config.error = true;  // reading a definition starts with a clear flag
     MessageDefinition definition;
-    read_message_definition(config, number, definition);
+    read_message_definition(config, number, definition, settings);
     return definition;
   }
   TempDir dir_;
@@ -140,6 +141,70 @@ TEST_F(MessageDefinitionTest, AllOf255SectionsOfALargeFile) {
     ASSERT_EQ(d.text_lines[0], "first of " + std::to_string(n));
     ASSERT_EQ(d.text_lines[1], "second of " + std::to_string(n));
     ASSERT_EQ(d.text_lines[2], kEndOfText);
+  }
+}
+
+std::string repeated(const std::string& part, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+// With CHARSET UTF-8 the texts are converted before their cuts: the widths count stored
+// bytes, and a cut never ends inside a character.
+TEST_F(MessageDefinitionTest, Utf8TextIsConvertedBeforeItIsCut) {
+  GeneralSettings settings;
+  settings.charset = "UTF-8";
+  const std::string oe = "\xC3\xB6";  // ö, 0x94 in CP437
+  MessageDefinition d =
+      read("[MESSAGE-1]\nSENDERNAME " + repeated(oe, 40) + "\nSUBJECT " + repeated(oe, 300) +
+               "\nORIGIN a" + oe + "\nMSGTEXT " + repeated(oe, 100) + "\nMSGTEXT x" +
+               repeated(oe, 300) + "\nEND-OF-MSG-TEXT\n",
+           1, &settings);
+  EXPECT_TRUE(d.converted);
+  EXPECT_EQ(d.code_page, "CP437");
+  EXPECT_EQ(d.sender_name, repeated("\x94", 40));
+  // A configuration line keeps 253 characters: "SUBJECT " and 245 of them.
+  EXPECT_EQ(d.subject, repeated("\x94", 245));
+  EXPECT_EQ(d.origin, "a\x94");
+  EXPECT_EQ(d.text_lines[0], repeated("\x94", kTextLineLength));
+  EXPECT_EQ(d.text_lines[1], "x" + repeated("\x94", kTextLineLength - 1));
+  EXPECT_EQ(d.text_lines[2], kEndOfText);
+}
+
+TEST_F(MessageDefinitionTest, CodePageOfTheSectionOverridesTheGeneralOne) {
+  GeneralSettings settings;
+  settings.charset = "UTF-8";
+  settings.code_page = "cp866";
+  const std::string config =
+      "[MESSAGE-1]\nSUBJECT \xD0\x9F\xD1\x80\n"
+      "[MESSAGE-2]\nCODEPAGE CP437\nSUBJECT \xD0\x9F\xD1\x80\n"
+      "[MESSAGE-3]\nCODEPAGE NO-SUCH-SET\nSUBJECT \xD0\x9F\xD1\x80\n";
+  MessageDefinition d = read(config, 1, &settings);
+  EXPECT_EQ(d.code_page, "CP866");
+  EXPECT_EQ(d.subject, "\x8F\xE0");
+  d = read(config, 2, &settings);
+  EXPECT_EQ(d.code_page, "CP437");
+  EXPECT_EQ(d.subject, "??");
+  d = read(config, 3, &settings);
+  EXPECT_FALSE(d.converted);
+  EXPECT_TRUE(d.code_page_unknown);
+  EXPECT_EQ(d.code_page, "NO-SUCH-SET");
+}
+
+// Without CHARSET (or without settings) the bytes are cut as they come, as always.
+TEST_F(MessageDefinitionTest, WithoutCharsetBytesPassUnchanged) {
+  GeneralSettings settings;
+  settings.code_page = "CP866";
+  const std::string config = "[MESSAGE-1]\nSUBJECT " + repeated("\xC3\xB6", 200) + "\nMSGTEXT " +
+                             repeated("\xC3\xB6", 50) + "\nEND-OF-MSG-TEXT\n";
+  for (const GeneralSettings* given : {static_cast<const GeneralSettings*>(nullptr),
+                                       static_cast<const GeneralSettings*>(&settings)}) {
+    MessageDefinition d = read(config, 1, given);
+    EXPECT_FALSE(d.converted);
+    EXPECT_FALSE(d.code_page_unknown);
+    EXPECT_EQ(d.subject, repeated("\xC3\xB6", 200).substr(0, 253 - 8));
+    EXPECT_EQ(d.text_lines[0], repeated("\xC3\xB6", 50).substr(0, kTextLineLength));
   }
 }
 

@@ -78,5 +78,87 @@ TEST(ChrsCharsetTest, MapsFidoNetNames) {
   for (const auto& [value, expected] : cases) EXPECT_EQ(chrs_charset(value), expected) << value;
 }
 
+TEST(Utf8TextTest, ValidityAndCharacterLengths) {
+  struct Case {
+    std::string text;
+    bool valid;
+    size_t first_length;
+  };
+  const Case cases[] = {
+      {"", true, 0},
+      {"abc", true, 1},
+      {"\xC3\xB6", true, 2},           // ö
+      {"\xE2\x82\xAC", true, 3},       // €
+      {"\xF0\x9F\x98\x80", true, 4},   // an emoji
+      {"\xC3", false, 0},              // cut short
+      {"\xC0\xAF", false, 0},          // overlong
+      {"\xED\xA0\x80", false, 0},      // surrogate
+      {"\xF4\x90\x80\x80", false, 0},  // above U+10FFFF
+      {"Gr\xFC\xDF"
+       "e",
+       false, 1},  // Latin-1 bytes
+      {"ok \xC3\xB6 \xFF", false, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(valid_utf8(c.text), c.valid) << c.text;
+    EXPECT_EQ(utf8_character_length(c.text), c.first_length) << c.text;
+  }
+}
+
+TEST(Utf8TextTest, CutNeverSplitsACharacter) {
+  struct Case {
+    std::string text;
+    size_t count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"abc", 2, "ab"},
+      {"\xC3\xB6\xC3\xBC\xC3\x9F", 2, "\xC3\xB6\xC3\xBC"},
+      {"a\xE2\x82\xAC"
+       "b",
+       2, "a\xE2\x82\xAC"},
+      {"\xFF\xFE\xFD", 2, "\xFF\xFE"},  // bytes that are no UTF-8 count one each
+      {"\xC3\xB6", 5, "\xC3\xB6"},
+      {"\xC3\xB6", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cut_characters(c.text, c.count), c.expected) << c.text;
+}
+
+TEST(Utf8TextTest, ToCodePageConvertsOnlyWellFormedText) {
+  struct Case {
+    const char* code_page;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"CP437",
+       "Sch\xC3\xB6ne Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Sch\x94ne Gr\x81\xE1"
+       "e"},
+      {"CP866", "\xD0\x9F\xD1\x80\xD0\xB8", "\x8F\xE0\xA8"},  // При
+      {"CP437", "\xD0\x9F 1 \xE2\x82\xAC", "? 1 ?"},          // not in CP437: "?"
+      {"ISO-8859-1", "\xC3\xB6", "\xF6"},
+      {"CP437",
+       "Gr\xFC\xDF"
+       "e",
+       "Gr\xFC\xDF"
+       "e"},  // no UTF-8: bytes as they are
+      {"CP437", "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_to_code_page(c.code_page, c.text), c.expected) << c.code_page << " " << c.text;
+  }
+}
+
+TEST(Utf8TextTest, FidoNetNamesOfCharacterSets) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CP437", "CP437"},       {"cp866", "CP866"},         {"ISO-8859-1", "LATIN-1"},
+      {"iso8859-1", "LATIN-1"}, {"ISO-8859-15", "LATIN-9"}, {"IBM437", "CP437"},
+      {"CP850", "CP850"},       {"KOI8-R", "KOI8-R"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(ftn_charset_name(name), expected) << name;
+}
+
 }  // namespace
 }  // namespace quelp
