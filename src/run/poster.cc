@@ -5,6 +5,8 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "run/failure_words.h"
+#include "run/include_file.h"
 #include "run/version.h"
 #include "support/date_time.h"
 #include "support/fatal.h"
@@ -16,16 +18,6 @@ namespace quelp {
 namespace {
 
 constexpr char kBell = 7;
-// Ordinary files only: neither hidden, nor system files, nor directories.
-constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
-constexpr uint8_t kNotOrdinary = kAttrHidden | kAttrSystem | kAttrDirectory;
-
-bool include_file_exists(std::string_view path) {
-  for (const FoundEntry& entry : platform_find(path, kOrdinaryFileMask)) {
-    if ((entry.attributes & kNotOrdinary) == 0) return true;
-  }
-  return false;
-}
 
 // Copies the include file's lines into the message. A file that is found but cannot be
 // opened, read or closed ends the program; the unsaved message goes with the base.
@@ -78,6 +70,7 @@ uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<Me
       copy_include_file(base, m.include_file, owner);
     } else {
       console_line("Include file doesn't exist" + std::string(1, kBell));
+      console_line(include_detail_line(m, include_file_problem(m.include_file, false)));
     }
   }
   base.write_text_line(kTearLine);
@@ -107,8 +100,10 @@ void post_message(const OutgoingMessage& m) {
     base = std::make_unique<MsgDirBase>();
   }
   base->set_base_path(m.base_path);
-  if (base->open_base() != 0) {
+  const uint16_t opened = base->open_base();
+  if (opened != 0) {
     console_line("Error opening msg-base..." + std::string(2, kBell));
+    console_line(base_detail_line(m, open_failure_words(m, opened)));
     return;
   }
   console_line("Writing msg to : " + m.to_name);
@@ -116,6 +111,7 @@ void post_message(const OutgoingMessage& m) {
   if (saved != 0) {
     console_line("Error writing msg to base, code " + std::to_string(saved) +
                  std::string(2, kBell));
+    console_line(base_detail_line(m, save_failure_words(m, saved)));
   }
   base->close_base();
 }

@@ -589,6 +589,18 @@ std::string platform_current_directory() {
   return buffer.data();
 }
 
+uint16_t platform_check_access(std::string_view dos_path, bool for_writing) {
+  const std::string native = native_path(dos_path);
+  if (native.empty()) return kDosFileNotFound;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return path_error(errno, native);
+  int mode = for_writing ? W_OK : R_OK;
+  // Entries are made in a directory through its search permission as well.
+  if (S_ISDIR(st.st_mode)) mode |= X_OK;
+  if (faccessat(AT_FDCWD, native.c_str(), mode, AT_EACCESS) != 0) return path_error(errno, native);
+  return kDosOk;
+}
+
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
   std::vector<FoundEntry> found;
   size_t cut = dos_pattern.size();

@@ -80,6 +80,13 @@ uint16_t platform_sync_directory_of(std::string_view dos_path);
 // full path; empty on failure.
 std::string platform_unique_name(std::string_view dos_directory);
 std::string platform_current_directory();
+// Whether this process could open the file (or, for a directory, create entries in it)
+// for writing, or for reading, asked without opening anything: 0 when it could, else the
+// DOS code the open would meet (2, 3, 5). The kernel's own check for the effective user
+// (faccessat with AT_EACCESS) gives the answer an open will get, also for root, a
+// read-only mount or an access list; the directory search's read-only attribute (mode
+// bits alone, as DOS shows a file) cannot tell that, so previews use this instead.
+uint16_t platform_check_access(std::string_view dos_path, bool for_writing);
 
 // Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
 // last component. Regular files are ordinary (read-only when not writable), other
