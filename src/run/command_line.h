@@ -15,6 +15,7 @@ struct CommandLine {
   StartAction action = StartAction::kRun;
   std::string config_path;  // the configuration file for a run
   bool forced = false;      // "/F" (or "-f", "--force") as first or second parameter
+  bool option_list = false;  // the usage screen asked for by "-h" or "--help": with the options
 };
 
 // Reads the parameters (without the program name). Looks at nothing on disk.

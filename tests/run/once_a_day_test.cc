@@ -96,13 +96,33 @@ TEST_F(OnceADayTest, UsageScreenLeavesTheStampAlone) {
       console_lines({"", "QUELP v1.04  canned messages for FidoNet bases on Linux", "",
                      "Usage : QUELP [CONFIG.INI] [/?] [/F]", "",
                      "        /F to Force Quelp to run even if it already ran today"});
+  // "-h" and "--help" show the same six lines followed by the option list.
+  const std::string options_start = console_lines({"", "Options:"});
   for (const char* arguments : {"'/?'", "'HELP?'", "A B C", "-h", "--help"}) {
     SCOPED_TRACE(arguments);
+    const bool with_options = arguments[0] == '-';
     set_file_stamp(config_, "2024-03-01 08:00:00");
     auto result = run_quelp(dir_.path(), arguments, "2024-03-04 10:00:00");
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.output, usage);
+    if (with_options) {
+      EXPECT_EQ(result.output.substr(0, usage.size() + options_start.size()),
+                usage + options_start);
+    } else {
+      EXPECT_EQ(result.output, usage);
+    }
     EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+  }
+}
+
+TEST_F(OnceADayTest, HelpListsEveryOptionOnALineOfItsOwn) {
+  auto result = run_quelp(dir_.path(), "--help", "2024-03-04 10:00:00");
+  const std::string options = result.output.substr(result.output.find("Options:"));
+  for (const char* option :
+       {"CONFIG", "/F, -f, --force", "/?, -h, --help", "--version", "-n, --dry-run",
+        "--date YYYY-MM-DD", "-v, --verbose", "--check", "--list AREA|PATH",
+        "--read AREA NUMBER", "--json", "--no-kludges", "--all"}) {
+    SCOPED_TRACE(option);
+    EXPECT_NE(options.find("\r\n  " + std::string(option) + " "), std::string::npos);
   }
 }
 
