@@ -1,13 +1,148 @@
-// --dry-run: the preview of a day's run.
-#include "run/tools.h"
+// --dry-run: the preview of a day's run. It reads what a run reads (the configuration,
+// the area list, include files, directory listings of the bases) and writes nothing: no
+// date stamp is read or set, no base is opened, no lock taken, no file created.
+#include <map>
 
+#include "config/config_file.h"
+#include "config/general_settings.h"
+#include "config/message_definition.h"
+#include "config/outgoing_message.h"
+#include "config/send_day.h"
+#include "config/send_day_explainer.h"
+#include "run/base_target.h"
+#include "run/dry_run_report.h"
+#include "run/failure_words.h"
+#include "run/include_file.h"
+#include "run/poster.h"
+#include "run/preview_base.h"
+#include "run/preview_date.h"
+#include "run/tools.h"
 #include "support/platform.h"
 
 namespace quelp {
 
-int run_dry_run(const ToolOptions&) {
-  error_output_line("quelp: --dry-run is not available yet");
-  return 2;
+namespace {
+
+// The reading steps a run would stop at, told the way the run would end.
+bool config_readable(const ToolOptions& options, ConfigFile& config) {
+  if (!config.error) return true;
+  const uint16_t code = platform_check_access(options.config_path, false);
+  error_output_line("quelp: " + options.config_path + ": cannot be read (" +
+                    dos_code_words(code == 0 ? kDosAccessDenied : code) +
+                    "); a run prints \"Error opening configfile...\"");
+  return false;
+}
+
+bool area_list_readable(const GeneralSettings& settings) {
+  const uint16_t code = platform_check_access(settings.area_list_file, false);
+  if (code == 0) return true;
+  error_output_line("quelp: area list " + settings.area_list_file + ": cannot be read (" +
+                    dos_code_words(code) + "); a run stops with \"Fatal error " +
+                    std::to_string(code) + " (" + error_text(code) + ") reading area list " +
+                    settings.area_list_file + "\"");
+  return false;
+}
+
+std::string recipient_text(const OutgoingMessage& m) {
+  return m.to_name + " (" + format_address(m.dest_address) + ")";
+}
+
+// The message's full text as the run would compose it; a missing include file is left
+// out as the run leaves it out, without the run's console line.
+std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
+  if (!include_usable) m.include_file.clear();
+  PreviewBase base(!m.is_jam);
+  compose_and_save(base, m);
+  return base.lines();
+}
+
+}  // namespace
+
+int run_dry_run(const ToolOptions& options) {
+  PreviewDate date = today_preview_date();
+  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
+    error_output_line("quelp: --date " + options.date + " is no date of the form YYYY-MM-DD");
+    return 2;
+  }
+  ConfigFile config(options.config_path);
+  if (!config_readable(options, config)) return 1;
+  GeneralSettings settings;
+  read_general_settings(config, settings);
+  if (config.error) {
+    error_output_line("quelp: " + options.config_path +
+                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints \"There is an "
+                      "error in the [General] part of the config file\"");
+    return 1;
+  }
+  output_line("Dry run of " + options.config_path + " for " + preview_date_text(date) +
+              ": nothing is written.");
+  output_line("");
+
+  MessageDefinition definition;
+  OutgoingMessage message;
+  bool list_checked = false;
+  int due_count = 0;
+  int failed_count = 0;
+  // Messages due into one *.MSG directory take consecutive numbers.
+  std::map<std::string, int32_t> numbers_taken;
+  for (int number = 1; number <= settings.message_count; ++number) {
+    read_message_definition(config, static_cast<uint8_t>(number), definition);
+    if (definition.area.find("NETMAIL") == std::string::npos && !list_checked) {
+      if (!area_list_readable(settings)) return 1;
+      list_checked = true;
+    }
+    prepare_outgoing_message(settings, definition, message);
+
+    PreviewBlock block;
+    block.number = number;
+    block.due = is_due_on(definition.send_date, date.day, date.month, date.weekday);
+    if (!block.due) {
+      block.not_due_reason = why_not_due(definition.send_date, date.day, date.month, date.weekday);
+    }
+    block.recipient = recipient_text(message);
+    bool include_usable = true;
+    if (message.area_missing) {
+      block.area = message.area.empty()
+                       ? "none given; a run prints \"No AREA given, message skipped\""
+                       : message.area + ", not in the area list " + settings.area_list_file;
+      block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
+    } else {
+      block.area = message.area;
+      const BaseInspection base = inspect_base(message);
+      block.base = base_kind_text(message) + " " + resolved_base_path(message) +
+                   (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+      if (!base.problem.empty()) block.problem = base.problem;
+      if (base.next_number != 0) {
+        int32_t& taken = numbers_taken[resolved_base_path(message)];
+        block.next_number = std::to_string(base.next_number + taken);
+        if (block.due && base.problem.empty()) ++taken;
+      }
+    }
+    if (!message.include_file.empty()) {
+      const std::string problem = include_file_problem(message.include_file, true);
+      include_usable = problem.empty();
+      block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
+      if (problem.starts_with("not readable") && block.problem.empty()) {
+        block.problem = "include file " + problem;
+      }
+    }
+    if (options.verbose) block.text = composed_text(message, include_usable);
+    if (!block.due) block.problem.clear();
+    if (block.due) ++due_count;
+    if (!block.problem.empty()) ++failed_count;
+    print_preview_block(block);
+  }
+  std::string summary = std::to_string(due_count) + " of " +
+                        std::to_string(settings.message_count) + " messages due on " +
+                        preview_date_text(date) + "; ";
+  if (due_count == 0) {
+    summary += "nothing to post.";
+  } else {
+    summary += failed_count == 0 ? "all of them could be posted."
+                                 : std::to_string(failed_count) + " could not be posted.";
+  }
+  output_line(summary);
+  return failed_count == 0 ? 0 : 1;
 }
 
 }  // namespace quelp

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "run/command_line.h"
+#include "run/preview_date.h"
 
 namespace quelp {
 
@@ -107,6 +108,13 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
   }
   if (options.mode == ToolMode::kNone)
     fail("no action given (--dry-run, --check, --list or --read)");
+  if (options.mode != ToolMode::kDryRun && (!options.date.empty() || options.verbose)) {
+    fail("--date and --verbose go with --dry-run only");
+  }
+  PreviewDate date;
+  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
+    fail("--date " + options.date + " is no date of the form YYYY-MM-DD");
+  }
   return options;
 }
 

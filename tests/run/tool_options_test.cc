@@ -67,6 +67,10 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--dry-run", "--date"}, "--date needs a value"},
       {{"--check=yes"}, "--check takes no value"},
       {{"--check", "--dry-run"}, "--dry-run cannot be combined with the option before it"},
+      {{"-n", "--date", "2026-02-29"}, "--date 2026-02-29 is no date of the form YYYY-MM-DD"},
+      {{"-n", "--date=24.12.2026"}, "--date 24.12.2026 is no date of the form YYYY-MM-DD"},
+      {{"--check", "-v"}, "--date and --verbose go with --dry-run only"},
+      {{"--check", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
