@@ -1,9 +1,8 @@
 // Reading the area list.
 #include "config/area_list.h"
 
-#include "config/text_helpers.h"
-#include "support/fatal.h"
 #include "support/text_file.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -18,24 +17,39 @@ AreaLine split_area_line(std::string_view line) {
   return area;
 }
 
-bool look_up_area(std::string_view list_path, std::string_view wanted, std::string& type,
-                  std::string& path) {
+std::optional<IoFailure> AreaList::load(std::string_view list_path) {
+  loaded_ = false;
+  list_path_ = std::string(list_path);
+  lines_.clear();
   TextFile list;
   uint16_t code = list.open(list_path);
-  if (code != 0) fatal_io_error(code, "reading area list", list_path);
-  bool found = false;
+  if (code != 0) return IoFailure{code, "reading area list", list_path_};
+  // Even an empty list gives one (empty) line, as a search of it reads one.
   do {
     std::string line = list.read_line(code);
-    if (code != 0) fatal_io_error(code, "reading area list", list_path);
-    AreaLine area = split_area_line(line);
+    if (code != 0) return IoFailure{code, "reading area list", list_path_};
+    lines_.push_back(split_area_line(line));
+  } while (!list.at_end());
+  code = list.close();
+  if (code != 0) return IoFailure{code, "closing area list", list_path_};
+  loaded_ = true;
+  return std::nullopt;
+}
+
+std::optional<IoFailure> AreaList::look_up(std::string_view list_path, std::string_view wanted,
+                                           std::string& type, std::string& path, bool& found) {
+  found = false;
+  if (!loaded_ || list_path != list_path_) {
+    if (std::optional<IoFailure> failure = load(list_path)) return failure;
+  }
+  for (const AreaLine& area : lines_) {
     type = area.type;
     path = area.path;
     found = area.tag == wanted;
-  } while (!found && !list.at_end());
+    if (found) break;
+  }
   if (!found) path.clear();
-  code = list.close();
-  if (code != 0) fatal_io_error(code, "closing area list", list_path);
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace quelp

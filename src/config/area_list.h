@@ -1,9 +1,13 @@
 // The host mail package's area list: one area per line as path, tag and type text,
-// relative to the host directory.
+// relative to the host directory. Read once per run, at the first lookup.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "support/io_failure.h"
 
 namespace quelp {
 
@@ -17,10 +21,22 @@ struct AreaLine {
 // beginning with "@LINE" or "%" taken as empty.
 AreaLine split_area_line(std::string_view line);
 
-// Reads the list for the first line whose tag is `wanted`. True when found; otherwise
-// path is empty and type is that of the last line read. A file that cannot be opened,
-// read or closed stops the program.
-bool look_up_area(std::string_view list_path, std::string_view wanted, std::string& type,
-                  std::string& path);
+class AreaList {
+ public:
+  // Finds the first line whose tag is `wanted`: found tells whether there is one;
+  // otherwise path is empty and type is that of the last line. The list at list_path is
+  // read at the first lookup (and again only for another path); a list that cannot be
+  // opened, read or closed gives the failure, and nothing is looked up.
+  [[nodiscard]] std::optional<IoFailure> look_up(std::string_view list_path,
+                                                 std::string_view wanted, std::string& type,
+                                                 std::string& path, bool& found);
+
+ private:
+  std::optional<IoFailure> load(std::string_view list_path);
+
+  bool loaded_ = false;
+  std::string list_path_;
+  std::vector<AreaLine> lines_;  // every line as split, at least one
+};
 
 }  // namespace quelp

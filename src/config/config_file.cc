@@ -1,9 +1,10 @@
 // The configuration file reader.
 #include "config/config_file.h"
 
-#include "config/text_helpers.h"
-#include "support/fatal.h"
+#include <algorithm>
+
 #include "support/platform.h"
+#include "support/shared_file.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -16,33 +17,56 @@ constexpr char kCarriageReturn = 13;
 constexpr size_t kLineCollectLength = 255;
 // Characters a line keeps: what a CR LF line of 255 collected bytes has left.
 constexpr size_t kLineKeepLength = 253;
+constexpr uint16_t kReadChunk = 32768;
+
+constexpr char kReadingWhat[] = "reading configuration file";
+
+// Reads the file from its start into text, up to length bytes; a read that gives nothing
+// ends the file there. Gives the code of the first failed step and what it was doing.
+uint16_t read_whole(DiskFile& file, int32_t length, std::string& text, const char*& what) {
+  what = "positioning in configuration file";
+  uint16_t code = seek_file(file, 0);
+  if (code != 0) return code;
+  what = kReadingWhat;
+  std::string chunk(kReadChunk, '\0');
+  while (static_cast<int64_t>(text.size()) < length) {
+    const auto wanted = static_cast<uint16_t>(
+        std::min<int64_t>(kReadChunk, static_cast<int64_t>(length) - text.size()));
+    uint16_t got = 0;
+    code = shared_read(file, chunk.data(), wanted, got);
+    if (code != 0) return code;
+    if (got == 0) break;  // the file became shorter since its length was taken
+    text.append(chunk.data(), got);
+  }
+  return 0;
+}
 
 }  // namespace
 
-ConfigFile::ConfigFile(std::string_view path) : path_(path) {
-  if (!bind_file_name(file_, path)) {
-    error = true;
-    return;
-  }
+ConfigFile::ConfigFile(std::string_view path, uint8_t open_mode) : path_(path) {
+  DiskFile file;
+  bind_file_name(file, path);
   // Never written through this object; read and write access as other programs expect.
-  open_mode = kOpenReadWriteDenyNone;
-  if (!shared_open(file_, 1)) {
+  static_assert(kConfigOpenMode == kOpenReadWriteDenyNone);
+  if (shared_open(file, open_mode, 1) != 0) {
     error = true;
     return;
   }
-  length_ = file_length(file_);
-  if (length_ < 0) {
-    uint16_t code = take_io_error();
-    fatal_io_error(code != 0 ? code : kDosInvalidHandle, "reading configuration file", path_);
+  const char* what = kReadingWhat;
+  uint16_t code = file_length(file, length_);
+  if (code == 0) code = read_whole(file, length_, text_, what);
+  (void)close_file(file);  // everything needed is in memory
+  if (code != 0) {
+    failure_ = IoFailure{code, what, path_};
+    length_ = 0;
+    text_.clear();
+    return;
   }
+  is_open_ = true;
 }
 
-ConfigFile::~ConfigFile() {
-  if (file_.is_open) close_file(file_);
-}
-
-bool ConfigFile::at_end() {
-  return !file_.is_open || hit_end_ || position_ >= length_;
+bool ConfigFile::at_end() const {
+  return !is_open_ || hit_end_ || position_ >= length_;
 }
 
 void ConfigFile::seek(int32_t position) {
@@ -51,22 +75,8 @@ void ConfigFile::seek(int32_t position) {
 }
 
 bool ConfigFile::next_byte(char& byte) {
-  if (position_ < window_start_ || position_ >= window_start_ + window_fill_) {
-    // The file is read byte by byte in effect; the window only saves a system call per
-    // byte, since every lookup reads its section again from the start.
-    window_fill_ = 0;
-    if (!seek_file(file_, position_)) {
-      uint16_t code = take_io_error();
-      fatal_io_error(code != 0 ? code : kDosInvalidHandle, "positioning in configuration file",
-                     path_);
-    }
-    if (!shared_read(file_, window_, sizeof window_, window_fill_)) {
-      fatal_io_error(static_cast<uint16_t>(last_io_result), "reading configuration file", path_);
-    }
-    window_start_ = position_;
-    if (window_fill_ == 0) return false;
-  }
-  byte = window_[position_ - window_start_];
+  if (position_ < 0 || static_cast<size_t>(position_) >= text_.size()) return false;
+  byte = text_[static_cast<size_t>(position_)];
   ++position_;
   return true;
 }
@@ -88,7 +98,6 @@ std::string ConfigFile::read_line() {
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
   return cut_text(text, kLineKeepLength);
 }
-
 void ConfigFile::find_section(std::string_view name) {
   std::string header = "[" + cut_text(name, kConfigNameLength) + "]";
   seek(0);

@@ -1,32 +1,40 @@
-// ConfigFile: reads the INI-style configuration file byte by byte, finds sections by name
-// and looks keys up inside the current section, with a sticky error flag for misses.
+// ConfigFile: the INI-style configuration file, read into memory once at opening; finds
+// sections by name and looks keys up inside the current section, with a sticky error
+// flag for misses.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "support/shared_file.h"
+#include "support/io_failure.h"
 
 namespace quelp {
 
 inline constexpr size_t kConfigKeyLength = 16;
 inline constexpr size_t kConfigNameLength = 16;
+// DOS open mode of the run's opening: read and write, deny none.
+inline constexpr uint8_t kConfigOpenMode = 66;
 
 class ConfigFile {
  public:
-  // Opens the file; a failure only sets `error`.
-  explicit ConfigFile(std::string_view path);
-  ~ConfigFile();
+  // Opens the file and reads it whole. A failure to open only sets `error`; a file that
+  // opens but cannot be measured or read gives `failure`, and nothing can be read then.
+  // The run opens it for reading and writing as other programs expect; the sysop tools
+  // pass a read-only mode, so that they never open it for writing.
+  explicit ConfigFile(std::string_view path, uint8_t open_mode = kConfigOpenMode);
   ConfigFile(const ConfigFile&) = delete;
   ConfigFile& operator=(const ConfigFile&) = delete;
+
+  const std::optional<IoFailure>& failure() const { return failure_; }
 
   // The next line without its line end (LF, CR LF, or a CR that ends the file); at most
   // 253 characters are kept. Empty at the end of the file.
   std::string read_line();
   // Makes the first section headed "[name]" (ignoring case) the current one.
   void find_section(std::string_view name);
-  // Positions the file just after the current section's header line.
+  // Positions the reader just after the current section's header line.
   void rewind_section();
   // The value of key in the current section, or default_value with `error` set.
   std::string get_value(std::string_view key, std::string_view default_value);
@@ -39,22 +47,21 @@ class ConfigFile {
   std::string current_key;
 
  private:
-  bool at_end();
+  bool at_end() const;
   void seek(int32_t position);
-  // The byte at the current position, read through a small window; false when the file
-  // ended early.
+  // The byte at the current position; false when the file ended before its length.
   bool next_byte(char& byte);
 
-  DiskFile file_;
   std::string path_;
+  bool is_open_ = false;
   int32_t length_ = 0;  // taken at opening; the program never writes the file
+  // The file's bytes as read at opening: length_ of them, fewer when the file turned
+  // out shorter.
+  std::string text_;
   int32_t position_ = 0;
   int32_t section_start_ = 0;
   bool hit_end_ = false;  // a read found no byte where the length promised one
-  // The bytes from window_start_ on, as last read from the file.
-  char window_[512] = {};
-  int32_t window_start_ = 0;
-  uint16_t window_fill_ = 0;
+  std::optional<IoFailure> failure_;
 };
 
 }  // namespace quelp

@@ -2,7 +2,7 @@
 #include "config/config_lines.h"
 
 #include "config/config_file.h"
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 #include "support/platform.h"
 #include "support/text_format.h"
 

@@ -1,7 +1,6 @@
 // Reading the [General] section.
 #include "config/general_settings.h"
 
-#include "config/text_helpers.h"
 #include "support/text_format.h"
 
 namespace quelp {

@@ -1,14 +1,13 @@
 // Reading one [MESSAGE-n] section.
 #include "config/message_definition.h"
 
-#include "config/text_helpers.h"
 #include "support/text_format.h"
 
 namespace quelp {
 
 void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition) {
   config.error = false;
-  config.find_section("MESSAGE-" + number_to_text(number));
+  config.find_section("MESSAGE-" + long_to_text(number));
 
   auto value = [&config](std::string_view key, std::string_view default_value = "") {
     return cut_text(config.get_value(key, default_value), kDefinitionTextLength);

@@ -5,7 +5,6 @@
 #include "config/msgid_serial.h"
 #include "config/send_day.h"
 #include "config/simple_address.h"
-#include "config/text_helpers.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -22,8 +21,9 @@ std::string field(std::string_view text) {
 
 }  // namespace
 
-void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefinition& definition,
-                              OutgoingMessage& message) {
+std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& settings,
+                                                  const MessageDefinition& definition,
+                                                  AreaList& areas, OutgoingMessage& message) {
   message.send_today = is_due_today(definition.send_date);
   message.is_netmail = contains(definition.area, "NETMAIL");
   message.from_name = field(definition.sender_name);
@@ -41,7 +41,11 @@ void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefi
   } else {
     std::string type;
     std::string area_path;
-    look_up_area(settings.area_list_file, upper_case(definition.area), type, area_path);
+    bool found = false;
+    if (std::optional<IoFailure> failure = areas.look_up(
+            settings.area_list_file, upper_case(definition.area), type, area_path, found)) {
+      return failure;
+    }
     message.base_path = field(settings.host_path + area_path);
     message.is_jam = contains(upper_case(type), "JAM");
     message.area_missing = area_path.empty();
@@ -62,6 +66,7 @@ void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefi
   message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" +
                          definition.sender_address + ")");
   message.include_file = field(definition.include_file);
+  return std::nullopt;
 }
 
 }  // namespace quelp

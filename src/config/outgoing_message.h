@@ -2,8 +2,10 @@
 // base lies and of which type, addresses, flags, MSGID, origin and text.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "config/area_list.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
 #include "support/fido_address.h"
@@ -38,7 +40,11 @@ struct OutgoingMessage {
   bool area_missing = false;
 };
 
-void prepare_outgoing_message(const GeneralSettings& settings, const MessageDefinition& definition,
-                              OutgoingMessage& message);
+// Fills message from the definition, looking echo areas up in the area list (whether the
+// message is due or not). An area list that cannot be read gives the failure.
+[[nodiscard]] std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& settings,
+                                                                const MessageDefinition& definition,
+                                                                AreaList& areas,
+                                                                OutgoingMessage& message);
 
 }  // namespace quelp

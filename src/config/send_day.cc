@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "config/text_helpers.h"
 #include "support/platform.h"
+#include "support/text_format.h"
 
 namespace quelp {
 

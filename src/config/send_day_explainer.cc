@@ -4,7 +4,7 @@
 #include <array>
 
 #include "config/send_day.h"
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 
 namespace quelp {
 

@@ -1,7 +1,7 @@
 // Parsing configured addresses.
 #include "config/simple_address.h"
 
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 
 namespace quelp {
 

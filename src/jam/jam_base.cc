@@ -46,25 +46,20 @@ uint16_t JamBase::open_base() {
   if (code == 0) code = bind_jam_file(s.index_file, jam_file_name(s.base_path, kJamIndexExtension));
   if (code != 0) return code;
 
-  open_mode = kOpenReadWriteDenyNone;
-  if (!shared_open(s.header_file, jam_limits::kHeaderFileRecord)) {
-    return static_cast<uint16_t>(last_io_result);
-  }
+  code = shared_open(s.header_file, kOpenReadWriteDenyNone, jam_limits::kHeaderFileRecord);
+  if (code != 0) return code;
   // The first byte is the lock byte, which other programs may hold locked; the copy
   // is read in full again whenever the lock is taken.
   std::array<uint8_t, jam_base_header_layout::kSize> block{};
-  code = jam_io::seek(s.header_file, 1);
+  code = seek_file(s.header_file, 1);
   if (code == 0) code = jam_io::read_all(s.header_file, block.data() + 1, block.size() - 1);
   if (code == 0) {
     decode_jam_base_header(block, s.base_header);
-    open_mode = kOpenReadWriteDenyNone;
-    code = open_file_once(s.text_file, jam_limits::kTextFileRecord);
+    code = open_file_once(s.text_file, kOpenReadWriteDenyNone, jam_limits::kTextFileRecord);
   }
   if (code == 0) {
-    open_mode = kOpenReadWriteDenyNone;
-    code = open_file_once(s.index_file, jam_limits::kIndexFileRecord);
+    code = open_file_once(s.index_file, kOpenReadWriteDenyNone, jam_limits::kIndexFileRecord);
   }
-  take_io_error();
   if (code != 0) {
     close_base();
     return code;
@@ -126,10 +121,10 @@ bool JamBase::lock_base() {
   }
   if (lock_region(s.header_file, kLockOffset, kLockLength) != 0) return false;
   std::array<uint8_t, jam_base_header_layout::kSize> block{};
-  uint16_t code = jam_io::seek(s.header_file, 0);
+  uint16_t code = seek_file(s.header_file, 0);
   if (code == 0) code = jam_io::read_all(s.header_file, block.data(), block.size());
   if (code != 0) {
-    unlock_region(s.header_file, kLockOffset, kLockLength);
+    (void)unlock_region(s.header_file, kLockOffset, kLockLength);
     return false;
   }
   decode_jam_base_header(block, s.base_header);
@@ -146,14 +141,13 @@ bool JamBase::unlock_base() {
   encode_jam_base_header(s.base_header, block);
   uint16_t code = jam_io::seek_and_write(s.header_file, 0, block.data(), block.size());
   if (code == 0) code = sync_file(s.header_file);
-  take_io_error();
   const uint16_t released = unlock_region(s.header_file, kLockOffset, kLockLength);
   return code == 0 && released == 0;
 }
 
 int64_t JamBase::index_record_total() {
-  const int32_t records = file_length(state_->index_file);
-  take_io_error();
+  int32_t records = 0;
+  if (file_length(state_->index_file, records) != 0) records = 0;
   return records < 0 ? 0 : records;
 }
 

@@ -26,15 +26,13 @@ uint16_t open_and_find(DiskFile& file, std::string_view name, uint32_t user_id,
                        LastReadMatch& match) {
   uint16_t code = bind_jam_file(file, name);
   if (code != 0) return code;
-  open_mode = kOpenReadWriteDenyNone;
-  if (!shared_open(file, jam_limits::kLastReadFileRecord)) {
-    return static_cast<uint16_t>(last_io_result);
-  }
+  code = shared_open(file, kOpenReadWriteDenyNone, jam_limits::kLastReadFileRecord);
+  if (code != 0) return code;
   std::array<uint8_t, kBlockBytes> block{};
   int32_t block_start = 0;
   while (!match.found) {
     uint16_t got = 0;
-    code = jam_io::read(file, block.data(), jam_limits::kLastReadBlock, got);
+    code = shared_read(file, block.data(), jam_limits::kLastReadBlock, got);
     if (code != 0 || got == 0) break;
     for (uint16_t i = 0; i < got; ++i) {
       JamLastReadRecord record;
@@ -58,7 +56,7 @@ int32_t JamBase::get_last_read(int32_t user_index) {
   LastReadMatch match;
   last_error_ = open_and_find(file, jam_file_name(state_->base_path, kJamLastReadExtension),
                               static_cast<uint32_t>(user_index), match);
-  jam_io::close(file);
+  (void)jam_io::close(file);
   return match.found ? static_cast<int32_t>(match.record.high_read_msg) : 0;
 }
 
@@ -74,9 +72,7 @@ void JamBase::set_last_read(int32_t user_index, int32_t value) {
     if (!match.found) {
       record.user_crc = user_id;
       record.user_id = user_id;
-      position = file_length(file);
-      take_io_error();
-      if (position < 0) code = kDosFileNotOpen;
+      if (file_length(file, position) != 0 || position < 0) code = kDosFileNotOpen;
     }
     record.last_read_msg = static_cast<uint32_t>(value);
     record.high_read_msg = static_cast<uint32_t>(value);

@@ -6,7 +6,6 @@
 #include <array>
 #include <climits>
 
-#include "config/text_helpers.h"
 #include "jam/jam_base.h"
 #include "jam/jam_base_state.h"
 #include "jam/jam_crc.h"
@@ -77,10 +76,10 @@ uint16_t JamBase::load_index_entry() {
     const int32_t start = static_cast<int32_t>(std::max<int64_t>(r - jam_limits::kIndexLead, 0));
     s.index_cache_start = start;
     s.index_cache_count = 0;
-    uint16_t code = jam_io::seek(s.index_file, start);
+    uint16_t code = seek_file(s.index_file, start);
     uint16_t got = 0;
     if (code == 0)
-      code = jam_io::read(s.index_file, index_cache_.get(), jam_limits::kIndexWindow, got);
+      code = shared_read(s.index_file, index_cache_.get(), jam_limits::kIndexWindow, got);
     if (code != 0) {
       s.index_cache_start = -1;
       return code;
@@ -106,10 +105,10 @@ uint16_t JamBase::load_header_at(uint32_t hdr_offset) {
   s.header_bytes = 0;
   if (static_cast<int32_t>(hdr_offset) < 0) return kJamInvalidData;
   uint16_t got = 0;
-  uint16_t code = jam_io::seek(s.header_file, static_cast<int32_t>(hdr_offset));
+  uint16_t code = seek_file(s.header_file, static_cast<int32_t>(hdr_offset));
   if (code == 0) {
-    code = jam_io::read(s.header_file, header_buffer_.get(),
-                        static_cast<uint16_t>(jam_limits::kHeaderBuffer), got);
+    code = shared_read(s.header_file, header_buffer_.get(),
+                       static_cast<uint16_t>(jam_limits::kHeaderBuffer), got);
   }
   if (code == 0 && got < jam_message_header_layout::kSize) code = kDosReadPastEnd;
   if (code != 0) {
@@ -282,10 +281,10 @@ bool JamBase::refill_text_buffer() {
   s.buffer_start = std::max(s.text_pos - jam_limits::kTextLead, 0);
   s.buffer_count = 0;
   uint16_t got = 0;
-  uint16_t code = jam_io::seek(s.text_file, s.buffer_start);
+  uint16_t code = seek_file(s.text_file, s.buffer_start);
   if (code == 0) {
-    code = jam_io::read(s.text_file, text_buffer_.get(),
-                        static_cast<uint16_t>(jam_limits::kTextBuffer), got);
+    code = shared_read(s.text_file, text_buffer_.get(),
+                       static_cast<uint16_t>(jam_limits::kTextBuffer), got);
   }
   s.buffer_count = got;
   last_error_ = code;
@@ -443,7 +442,6 @@ void JamBase::rewrite_header() {
                                   header_buffer_.get(),
                                   static_cast<uint16_t>(jam_message_header_layout::kSize));
     if (code == 0) code = sync_file(s.header_file);
-    take_io_error();
   }
   last_error_ = code;
   unlock_base();
@@ -472,7 +470,6 @@ uint16_t JamBase::delete_message() {
     encode_jam_index_record(deleted, record);
     code = jam_io::seek_and_write(s.index_file, static_cast<int32_t>(r), record.data(), 1);
     if (code == 0) code = sync_file(s.index_file);
-    take_io_error();
     if (code == 0) {
       const size_t at =
           static_cast<size_t>(r - s.index_cache_start) * jam_index_record_layout::kSize;

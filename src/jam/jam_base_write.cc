@@ -78,9 +78,8 @@ bool JamBase::has_attribute(uint32_t mask) {
 void JamBase::discard_message() {
   JamBaseState& s = *state_;
   if (s.spill_file.is_open || !s.spill_file.path.empty()) {
-    jam_io::close(s.spill_file);
-    if (!s.spill_file.path.empty()) erase_file(s.spill_file.path);
-    take_io_error();
+    (void)jam_io::close(s.spill_file);
+    if (!s.spill_file.path.empty()) (void)erase_file(s.spill_file.path);
     s.spill_file.path.clear();
   }
   s.writing = false;
@@ -182,12 +181,9 @@ uint16_t JamBase::spill_buffer() {
   JamBaseState& s = *state_;
   if (s.buffer_start == 0) {
     const std::string name = unique_file_name(platform_current_directory());
-    take_io_error();
     if (name.empty()) return kDosPathNotFound;
-    if (!bind_file_name(s.spill_file, name)) return static_cast<uint16_t>(last_io_result);
-    open_mode = kOpenReadWriteDenyNone;
+    bind_file_name(s.spill_file, name);
     const uint16_t code = create_new_file(s.spill_file, jam_limits::kTextFileRecord);
-    take_io_error();
     if (code != 0) {
       s.spill_file.path.clear();
       return code;
@@ -282,13 +278,13 @@ uint16_t JamBase::store_text() {
   }
   uint16_t code = jam_io::seek_and_write(s.spill_file, s.buffer_start, text_buffer_.get(),
                                          static_cast<uint16_t>(s.text_pos - s.buffer_start));
-  if (code == 0) code = jam_io::seek(s.spill_file, 0);
-  if (code == 0) code = jam_io::seek(s.text_file, offset);
+  if (code == 0) code = seek_file(s.spill_file, 0);
+  if (code == 0) code = seek_file(s.text_file, offset);
   int32_t copied = 0;
   s.buffer_count = 0;
   while (code == 0) {
     uint16_t got = 0;
-    code = jam_io::read(s.spill_file, text_buffer_.get(), jam_limits::kTextBuffer, got);
+    code = shared_read(s.spill_file, text_buffer_.get(), jam_limits::kTextBuffer, got);
     if (code != 0 || got == 0) break;
     s.buffer_start = offset + copied;
     s.buffer_count = got;
@@ -298,7 +294,6 @@ uint16_t JamBase::store_text() {
   if (code == 0 && copied != s.text_pos) code = kDosReadPastEnd;
   const uint16_t close_code = jam_io::close(s.spill_file);
   const uint16_t erase_code = erase_file(s.spill_file.path);
-  take_io_error();
   s.spill_file.path.clear();
   if (close_code != 0) last_error_ = close_code;
   if (erase_code != 0) last_error_ = erase_code;
@@ -337,13 +332,13 @@ uint16_t JamBase::store_index_record(int32_t index_end, int32_t header_offset) {
 
 void JamBase::undo_appends(int32_t text_size, int32_t header_size, int32_t index_size) {
   JamBaseState& s = *state_;
-  truncate_file(s.text_file, text_size);
-  truncate_file(s.header_file, header_size);
-  truncate_file(s.index_file, index_size);
-  sync_file(s.text_file);
-  sync_file(s.header_file);
-  sync_file(s.index_file);
-  take_io_error();
+  // Best effort: the save has failed already, and its code is the one reported.
+  (void)truncate_file(s.text_file, text_size);
+  (void)truncate_file(s.header_file, header_size);
+  (void)truncate_file(s.index_file, index_size);
+  (void)sync_file(s.text_file);
+  (void)sync_file(s.header_file);
+  (void)sync_file(s.index_file);
 }
 
 uint16_t JamBase::save_message() {
@@ -369,10 +364,12 @@ uint16_t JamBase::save_message() {
 
   // The sizes at lock time: a failed save cuts the files back to them, so that a
   // reader never meets part of a message.
-  const int32_t text_size = file_length(s.text_file);
-  const int32_t header_size = file_length(s.header_file);
-  const int32_t index_size = file_length(s.index_file);
-  take_io_error();
+  int32_t text_size = -1;
+  int32_t header_size = -1;
+  int32_t index_size = -1;
+  (void)file_length(s.text_file, text_size);  // each left at -1 when it cannot be taken
+  (void)file_length(s.header_file, header_size);
+  (void)file_length(s.index_file, index_size);
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
   if (code == 0) {
@@ -386,7 +383,6 @@ uint16_t JamBase::save_message() {
   // is not complete on disk.
   if (code == 0) code = store_header(header_size);
   if (code == 0) code = store_index_record(index_size, header_size);
-  take_io_error();
   discard_message();
   if (code == 0) {
     ++s.base_header.active_msgs;

@@ -126,8 +126,7 @@ void MsgDirBase::start_new_message() {
   } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
     s.pending = true;
   } else {
-    erase_file(s.message_file_name);
-    take_io_error();
+    (void)erase_file(s.message_file_name);
     s.error_code = kMsgDirTempOpenFailed;
   }
   if (s.pending) {
@@ -141,24 +140,23 @@ void MsgDirBase::start_new_message() {
 // followed and overwritten with the message.
 bool MsgDirBase::create_temp_file(const std::string& name) {
   DiskFile file;
-  bool created = bind_file_name(file, name) && create_new_file(file, 1) == 0;
+  bind_file_name(file, name);
+  bool created = create_new_file(file, 1) == 0;
   if (created) created = close_file(file) == 0;
-  take_io_error();
   return created;
 }
 
 void MsgDirBase::discard() {
   State& s = *state_;
-  s.message_file.close();
-  erase_file(s.message_file_name);
+  (void)s.message_file.close();
+  (void)erase_file(s.message_file_name);
   s.pending = false;
 }
 
 void MsgDirBase::close_reading() {
   State& s = *state_;
   if (!s.open_for_reading) return;
-  close_file(s.loaded_file);  // releases the file whatever it reports
-  take_io_error();
+  (void)close_file(s.loaded_file);  // releases the file whatever it reports
   s.open_for_reading = false;
 }
 
@@ -167,7 +165,7 @@ void MsgDirBase::close_reading() {
 void MsgDirBase::note_file_failure() {
   State& s = *state_;
   if (!s.pending || s.file_error != 0) return;
-  s.file_error = last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+  s.file_error = io_failure_code();
 }
 
 // Header and body bytes go to the loaded message while one is loaded, otherwise to the
@@ -175,8 +173,8 @@ void MsgDirBase::note_file_failure() {
 void MsgDirBase::write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count) {
   State& s = *state_;
   if (s.open_for_reading) {
-    if (seek_file(s.loaded_file, offset)) shared_write(s.loaded_file, bytes, count);
-    take_io_error();
+    // A loaded message is rewritten in place as far as it goes; nothing is pending.
+    if (seek_file(s.loaded_file, offset) == 0) (void)shared_write(s.loaded_file, bytes, count);
     return;
   }
   BufferedFile& file = s.message_file;
@@ -187,8 +185,7 @@ void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, 
   State& s = *state_;
   got = 0;
   if (s.open_for_reading) {
-    if (seek_file(s.loaded_file, offset)) shared_read(s.loaded_file, buffer, count, got);
-    take_io_error();
+    if (seek_file(s.loaded_file, offset) == 0) (void)shared_read(s.loaded_file, buffer, count, got);
     return;
   }
   BufferedFile& file = s.message_file;
@@ -430,8 +427,11 @@ uint16_t MsgDirBase::save_message() {
   return 0;
 }
 
+// The code of the message file's failed read or write; a failure that came from another
+// step (positioning, syncing, closing) counts as a full disk.
 uint16_t MsgDirBase::io_failure_code() const {
-  return last_io_result != 0 ? static_cast<uint16_t>(last_io_result) : kDosDiskFull;
+  const uint16_t code = state_->message_file.last_error();
+  return code != 0 ? code : kDosDiskFull;
 }
 
 // Renames the closed temporary file to a free number. Another program may take any

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "config/text_helpers.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
@@ -157,8 +156,7 @@ void MsgDirBase::read_message_header() {
       valid_number && file_exists(numbered_file_name(s.current_number)) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
     bind_file_name(s.loaded_file, numbered_file_name(s.current_number));
-    open_mode = kOpenReadWriteDenyNone;
-    if (shared_open(s.loaded_file, 1)) {
+    if (shared_open(s.loaded_file, kOpenReadWriteDenyNone, 1) == 0) {
       s.open_for_reading = true;
     } else {
       s.error_code = kMsgDirFileNotOpened;
@@ -166,8 +164,9 @@ void MsgDirBase::read_message_header() {
   }
 
   s.end_of_text = false;
-  s.text_end = s.open_for_reading ? std::max(file_length(s.loaded_file), 0) : 0;
-  take_io_error();
+  s.text_end = 0;
+  if (s.open_for_reading && file_length(s.loaded_file, s.text_end) != 0) s.text_end = 0;
+  s.text_end = std::max(s.text_end, 0);
   s.scan_end = 0;
   s.text_start = kBodyStart;
   s.dest_address = FidoAddress{s.default_zone, 0, 0, 0};
@@ -410,11 +409,11 @@ void MsgDirBase::set_last_read(int32_t user_index, int32_t value) {
   if (offset + kLastReadEntryWidth > INT32_MAX) return;
   const int32_t end = static_cast<int32_t>(offset + kLastReadEntryWidth);
   const std::string name = state_->base_directory + kLastReadFileName;
-  if (file_size_by_name(name) < end) extend_file(name, end);
+  if (file_size_by_name(name) < end) (void)extend_file(name, end);
   uint8_t bytes[kLastReadEntryWidth] = {};
   if (read_file_at(name, bytes, kLastReadEntryWidth, static_cast<int32_t>(offset)) != 0) return;
   put_u16(bytes, static_cast<uint16_t>(value));
-  write_file_at(name, bytes, kLastReadEntryWidth, static_cast<int32_t>(offset));
+  (void)write_file_at(name, bytes, kLastReadEntryWidth, static_cast<int32_t>(offset));
 }
 
 }  // namespace quelp

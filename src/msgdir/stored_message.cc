@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "config/text_helpers.h"
 #include "msgbase/message_base.h"
 #include "support/date_time.h"
 #include "support/little_endian.h"

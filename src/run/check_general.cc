@@ -1,5 +1,5 @@
 // The check of [General].
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 #include "run/config_check.h"
 
 namespace quelp {

@@ -3,7 +3,7 @@
 
 #include "config/config_lines.h"
 #include "config/message_definition.h"
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
 #include "run/once_a_day.h"

@@ -3,10 +3,11 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 #include "run/base_target.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
+#include "run/fatal.h"
 #include "run/include_file.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
@@ -94,21 +95,6 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
   }
 }
 
-bool area_list_usable(CheckContext& context) {
-  if (context.area_list_checked) return context.area_list_readable;
-  context.area_list_checked = true;
-  const std::string& list = context.settings.area_list_file;
-  const uint16_t code = platform_check_access(list, false);
-  context.area_list_readable = code == 0;
-  if (code != 0) {
-    context.findings.error(context.area_list_line,
-                           "the area list " + list + " cannot be read (" + dos_code_words(code) +
-                               "); a run stops with \"Fatal error " + std::to_string(code) + " (" +
-                               error_text(code) + ") reading area list " + list + "\"");
-  }
-  return context.area_list_readable;
-}
-
 void check_area(CheckContext& context, const std::map<std::string, int>& read, int header_line,
                 const OutgoingMessage& message) {
   const auto at = read.find("AREA");
@@ -178,9 +164,18 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
                                  "message without it");
     }
   }
-  if (!netmail && !area_list_usable(context)) return;
   OutgoingMessage message;
-  prepare_outgoing_message(context.settings, definition, message);
+  if (std::optional<IoFailure> failure =
+          prepare_outgoing_message(context.settings, definition, context.areas, message)) {
+    if (!context.area_list_failed) {
+      context.findings.error(context.area_list_line,
+                             "the area list " + context.settings.area_list_file +
+                                 " cannot be read; a run stops with \"" + fatal_line(*failure) +
+                                 "\"");
+    }
+    context.area_list_failed = true;
+    return;
+  }
   check_area(context, read, header_line, message);
 }
 

@@ -1,7 +1,6 @@
 // Command line and usage screen.
 #include "run/command_line.h"
 
-#include "config/text_helpers.h"
 #include "run/once_a_day.h"
 #include "run/option_list.h"
 #include "run/version.h"
@@ -55,7 +54,8 @@ void show_version() {
   console_line(std::string(kVersionLine) + "  " + std::string(kMakersNotice));
 }
 
-SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path) {
+SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path,
+                             std::optional<IoFailure>& failure) {
   CommandLine command = interpret_command_line(parameters);
   switch (command.action) {
     case StartAction::kUsage:
@@ -69,7 +69,10 @@ SkipCause parse_command_line(const std::vector<std::string>& parameters, std::st
       break;
   }
   config_path = command.config_path;
-  if (!already_ran_today(config_path)) return SkipCause::kNone;
+  bool ran_today = false;
+  failure = already_ran_today(config_path, ran_today);
+  if (failure) return SkipCause::kFailed;
+  if (!ran_today) return SkipCause::kNone;
   return command.forced ? SkipCause::kNone : SkipCause::kRanToday;
 }
 

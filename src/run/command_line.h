@@ -2,8 +2,11 @@
 // forced, the usage screen, and the once-a-day decision built on them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/io_failure.h"
 
 namespace quelp {
 
@@ -25,10 +28,12 @@ CommandLine interpret_command_line(const std::vector<std::string>& parameters);
 void show_usage();
 void show_version();
 
-enum class SkipCause { kNone, kUsage, kRanToday };
+enum class SkipCause { kNone, kUsage, kRanToday, kFailed };
 
 // Shows the usage or version screen, or makes the once-a-day test on the configuration
-// file (which stamps it on a day's first run). kNone means: run on config_path.
-SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path);
+// file (which stamps it on a day's first run). kNone means: run on config_path; kFailed:
+// the once-a-day test failed as `failure` says, and the run ends with it.
+SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path,
+                             std::optional<IoFailure>& failure);
 
 }  // namespace quelp

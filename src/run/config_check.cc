@@ -3,8 +3,10 @@
 #include "run/config_check.h"
 
 #include "run/failure_words.h"
+#include "run/fatal.h"
 #include "run/tools.h"
 #include "support/platform.h"
+#include "support/shared_file.h"
 
 namespace quelp {
 
@@ -23,12 +25,11 @@ int run_check(const ToolOptions& options) {
   } else {
     check_file(context);
     // What the run will see comes from the run's own reader.
-    ConfigFile config(options.config_path);
-    if (config.error) {
-      // Opened for reading and writing as a run opens it; check_file said why not.
-      if (context.findings.errors() == 0) {
-        context.findings.error(0, "cannot be opened for reading and writing as a run opens it");
-      }
+    ConfigFile config(options.config_path, kOpenReadDenyNone);
+    if (config.failure()) {
+      context.findings.error(0, "a run stops with \"" + fatal_line(*config.failure()) + "\"");
+    } else if (config.error) {
+      context.findings.error(0, "cannot be opened; a run prints \"Error opening configfile...\"");
     } else {
       check_general(context, config);
       if (context.general_line != 0) check_messages(context, config);

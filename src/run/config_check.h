@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/config_keys.h"
 #include "config/config_lines.h"
@@ -24,8 +25,8 @@ struct CheckContext {
   int general_line = 0;   // the [General] header, 0 when there is none
   int count_line = 0;     // the NUMMSGS line (or the [General] header)
   int area_list_line = 0; // the TMBBS line (or the [General] header)
-  bool area_list_checked = false;
-  bool area_list_readable = false;
+  AreaList areas;           // the area list as the run reads it
+  bool area_list_failed = false;
 };
 
 // The line number of a line index; 0 for an index behind the last line.

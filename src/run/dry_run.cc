@@ -2,7 +2,9 @@
 // the area list, include files, directory listings of the bases) and writes nothing: no
 // date stamp is read or set, no base is opened, no lock taken, no file created.
 #include <map>
+#include <optional>
 
+#include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -12,12 +14,14 @@
 #include "run/base_target.h"
 #include "run/dry_run_report.h"
 #include "run/failure_words.h"
+#include "run/fatal.h"
 #include "run/include_file.h"
 #include "run/poster.h"
 #include "run/preview_base.h"
 #include "run/preview_date.h"
 #include "run/tools.h"
 #include "support/platform.h"
+#include "support/shared_file.h"
 
 namespace quelp {
 
@@ -33,14 +37,10 @@ bool config_readable(const ToolOptions& options, ConfigFile& config) {
   return false;
 }
 
-bool area_list_readable(const GeneralSettings& settings) {
-  const uint16_t code = platform_check_access(settings.area_list_file, false);
-  if (code == 0) return true;
-  error_output_line("quelp: area list " + settings.area_list_file + ": cannot be read (" +
-                    dos_code_words(code) + "); a run stops with \"Fatal error " +
-                    std::to_string(code) + " (" + error_text(code) + ") reading area list " +
-                    settings.area_list_file + "\"");
-  return false;
+// A file step the run could not get over: the run would end there with its fatal line.
+int stops_with(const IoFailure& failure) {
+  error_output_line("quelp: a run stops here with \"" + fatal_line(failure) + "\"");
+  return 1;
 }
 
 std::string recipient_text(const OutgoingMessage& m) {
@@ -52,7 +52,8 @@ std::string recipient_text(const OutgoingMessage& m) {
 std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   if (!include_usable) m.include_file.clear();
   PreviewBase base(!m.is_jam);
-  compose_and_save(base, m);
+  uint16_t saved = 0;
+  if (compose_and_save(base, m, saved)) return {};
   return base.lines();
 }
 
@@ -64,7 +65,8 @@ int run_dry_run(const ToolOptions& options) {
     error_output_line("quelp: --date " + options.date + " is no date of the form YYYY-MM-DD");
     return 2;
   }
-  ConfigFile config(options.config_path);
+  ConfigFile config(options.config_path, kOpenReadDenyNone);
+  if (config.failure()) return stops_with(*config.failure());
   if (!config_readable(options, config)) return 1;
   GeneralSettings settings;
   read_general_settings(config, settings);
@@ -80,18 +82,17 @@ int run_dry_run(const ToolOptions& options) {
 
   MessageDefinition definition;
   OutgoingMessage message;
-  bool list_checked = false;
+  AreaList areas;
   int due_count = 0;
   int failed_count = 0;
   // Messages due into one *.MSG directory take consecutive numbers.
   std::map<std::string, int32_t> numbers_taken;
   for (int number = 1; number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition);
-    if (definition.area.find("NETMAIL") == std::string::npos && !list_checked) {
-      if (!area_list_readable(settings)) return 1;
-      list_checked = true;
+    if (std::optional<IoFailure> failure =
+            prepare_outgoing_message(settings, definition, areas, message)) {
+      return stops_with(*failure);
     }
-    prepare_outgoing_message(settings, definition, message);
 
     PreviewBlock block;
     block.number = number;

@@ -2,8 +2,10 @@
 // last run.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "support/io_failure.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -11,8 +13,9 @@ namespace quelp {
 // True when the packed stamp's year, month and day are the clock's.
 bool stamp_shows_today(uint32_t stamp, const ClockReading& now);
 
-// Opens the configuration file, compares its stamp with today and stamps it on the
-// day's first run. Failing to open, stamp or close the file stops the program.
-bool already_ran_today(std::string_view config_path);
+// Opens the configuration file, compares its stamp with today (ran_today) and stamps it
+// on the day's first run. Failing to open, stamp or close the file gives the failure.
+[[nodiscard]] std::optional<IoFailure> already_ran_today(std::string_view config_path,
+                                                         bool& ran_today);
 
 }  // namespace quelp

@@ -1,6 +1,8 @@
 // Posting one message.
 #include "run/poster.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "jam/jam_base.h"
@@ -9,7 +11,6 @@
 #include "run/include_file.h"
 #include "run/version.h"
 #include "support/date_time.h"
-#include "support/fatal.h"
 #include "support/platform.h"
 #include "support/text_file.h"
 
@@ -20,26 +21,29 @@ namespace {
 constexpr char kBell = 7;
 
 // Copies the include file's lines into the message. A file that is found but cannot be
-// opened, read or closed ends the program; the unsaved message goes with the base.
-void copy_include_file(MessageBase& base, std::string_view path,
-                       std::unique_ptr<MessageBase>* owner) {
-  auto fail = [&](uint16_t code, std::string_view what) {
-    if (owner != nullptr) owner->reset();
-    fatal_io_error(code, what, path);
+// opened, read or closed gives the failure.
+std::optional<IoFailure> copy_include_file(MessageBase& base, std::string_view path) {
+  auto failure = [&](uint16_t code, const char* what) {
+    return IoFailure{code, what, std::string(path)};
   };
   TextFile file;
   uint16_t code = file.open(path);
-  if (code != 0) fail(code, "opening include file");
+  if (code != 0) return failure(code, "opening include file");
   while (!file.at_end()) {
     std::string line = file.read_line(code);
-    if (code != 0) fail(code, "reading include file");
+    if (code != 0) return failure(code, "reading include file");
     base.write_text_line(line);
   }
   code = file.close();
-  if (code != 0) fail(code, "closing include file");
+  if (code != 0) return failure(code, "closing include file");
+  return std::nullopt;
 }
 
-uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<MessageBase>* owner) {
+}  // namespace
+
+std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessage& m,
+                                          uint16_t& saved) {
+  saved = 0;
   base.set_mail_kind(m.is_netmail ? kMailKindNetmail : kMailKindEcho);
   base.start_new_message();
   base.write_kludge_line(std::string(1, kSoh) + "MSGID: " + m.msgid);
@@ -67,7 +71,9 @@ uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<Me
   }
   if (!m.include_file.empty()) {
     if (include_file_exists(m.include_file)) {
-      copy_include_file(base, m.include_file, owner);
+      if (std::optional<IoFailure> failure = copy_include_file(base, m.include_file)) {
+        return failure;
+      }
     } else {
       console_line("Include file doesn't exist" + std::string(1, kBell));
       console_line(include_detail_line(m, include_file_problem(m.include_file, false)));
@@ -75,23 +81,18 @@ uint16_t compose(MessageBase& base, const OutgoingMessage& m, std::unique_ptr<Me
   }
   base.write_text_line(kTearLine);
   if (!m.is_netmail) base.write_text_line(" * Origin: " + m.origin);
-  return base.save_message();
+  saved = base.save_message();
+  return std::nullopt;
 }
 
-}  // namespace
-
-uint16_t compose_and_save(MessageBase& base, const OutgoingMessage& message) {
-  return compose(base, message, nullptr);
-}
-
-void post_message(const OutgoingMessage& m) {
-  if (!m.send_today) return;
+std::optional<IoFailure> post_message(const OutgoingMessage& m) {
+  if (!m.send_today) return std::nullopt;
   if (m.area_missing) {
     // Posting into the host directory itself would leave the message where no tosser
     // looks for it.
     console_line(m.area.empty() ? std::string("No AREA given, message skipped")
                                 : "Area " + m.area + " not found in area list, message skipped");
-    return;
+    return std::nullopt;
   }
   std::unique_ptr<MessageBase> base;
   if (m.is_jam) {
@@ -104,16 +105,22 @@ void post_message(const OutgoingMessage& m) {
   if (opened != 0) {
     console_line("Error opening msg-base..." + std::string(2, kBell));
     console_line(base_detail_line(m, open_failure_words(m, opened)));
-    return;
+    return std::nullopt;
   }
   console_line("Writing msg to : " + m.to_name);
-  uint16_t saved = compose(*base, m, &base);
+  uint16_t saved = 0;
+  if (std::optional<IoFailure> failure = compose_and_save(*base, m, saved)) {
+    // The base goes before the fatal line is printed, and the unsaved message with it.
+    base.reset();
+    return failure;
+  }
   if (saved != 0) {
     console_line("Error writing msg to base, code " + std::to_string(saved) +
                  std::string(2, kBell));
     console_line(base_detail_line(m, save_failure_words(m, saved)));
   }
   base->close_base();
+  return std::nullopt;
 }
 
 }  // namespace quelp

@@ -2,19 +2,25 @@
 // composed through the message-base interface in a fixed order.
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include "config/outgoing_message.h"
 #include "msgbase/message_base.h"
+#include "support/io_failure.h"
 
 namespace quelp {
 
 // Posts the message when it is due; prints the program's lines about the base, the area
-// and the include file. A message that is not due is left alone without a word.
-void post_message(const OutgoingMessage& message);
+// and the include file. A message that is not due is left alone without a word. An
+// include file that is found but cannot be opened, read or closed gives the failure; the
+// base has been destroyed by then, and the unsaved message with it.
+[[nodiscard]] std::optional<IoFailure> post_message(const OutgoingMessage& message);
 
 // Composes the message into an opened base and saves it: the steps of post_message
-// between opening and closing the base. Gives the result of save_message.
-uint16_t compose_and_save(MessageBase& base, const OutgoingMessage& message);
+// between opening and closing the base; saved is the result of save_message. A failing
+// include file gives the failure, and the message is then neither finished nor saved.
+[[nodiscard]] std::optional<IoFailure> compose_and_save(MessageBase& base,
+                                                        const OutgoingMessage& message,
+                                                        uint16_t& saved);
 
 }  // namespace quelp

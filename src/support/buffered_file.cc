@@ -20,8 +20,7 @@ void BufferedFile::destroy() {
   if (is_open_ && !close()) {
     // The window could not be written back; the object goes all the same, and so does
     // its file, instead of a descriptor left open behind a released buffer.
-    if (file_.is_open) close_file(file_);
-    take_io_error();
+    if (file_.is_open) (void)close_file(file_);
     is_open_ = false;
     dirty_ = false;
   }
@@ -30,14 +29,17 @@ void BufferedFile::destroy() {
 }
 
 bool BufferedFile::open(std::string_view name, uint8_t mode) {
-  clear_io_error();
   bool ok = true;
   if (is_open_) ok = close();
-  if (ok && !file_exists(name)) ok = write_file_start(name, nullptr, 0) == 0;
+  if (ok && !file_exists(name)) {
+    const uint16_t code = write_file_start(name, nullptr, 0);
+    if (code != 0) last_error_ = code;
+    ok = code == 0;
+  }
   if (ok) {
     bind_file_name(file_, name);
-    open_mode = mode;
-    ok = shared_open(file_, 1);
+    last_error_ = shared_open(file_, mode, 1);
+    ok = last_error_ == 0;
     is_open_ = ok;
     current_ = 0;
     window_start_ = 0;
@@ -50,13 +52,9 @@ bool BufferedFile::open(std::string_view name, uint8_t mode) {
 }
 
 bool BufferedFile::close() {
-  clear_io_error();
   bool ok = true;
   if (dirty_) ok = flush();
-  if (ok) {
-    ok = close_file(file_) == 0;
-    take_io_error();
-  }
+  if (ok) ok = close_file(file_) == 0;
   if (ok) {
     is_open_ = false;
     // A window that could not be written back earlier is missing from the file: the
@@ -105,7 +103,6 @@ bool BufferedFile::move_window(int32_t position) {
 }
 
 bool BufferedFile::read(void* destination, uint16_t count, uint16_t& bytes_read) {
-  clear_io_error();
   bytes_read = 0;
   bool ok = seek(current_);
   auto* out = static_cast<uint8_t*>(destination);
@@ -155,9 +152,11 @@ bool BufferedFile::write(const void* source, uint16_t count) {
 }
 
 bool BufferedFile::flush() {
-  clear_io_error();
-  bool ok = seek_file(file_, window_start_);
-  if (ok) ok = shared_write(file_, buffer_, window_fill_);
+  bool ok = seek_file(file_, window_start_) == 0;
+  if (ok) {
+    last_error_ = shared_write(file_, buffer_, window_fill_);
+    ok = last_error_ == 0;
+  }
   if (static_cast<int64_t>(window_start_) + window_fill_ > known_size_) {
     known_size_ = window_start_ + window_fill_;
   }
@@ -166,15 +165,15 @@ bool BufferedFile::flush() {
 }
 
 bool BufferedFile::fill_buffer() {
-  clear_io_error();
   if (dirty_ && !flush()) return false;
-  bool ok = seek_file(file_, window_start_);
+  bool ok = seek_file(file_, window_start_) == 0;
   if (ok) {
     if (file_size() <= window_start_) {
       window_fill_ = 0;
     } else {
       uint16_t got = 0;
-      ok = shared_read(file_, buffer_, static_cast<uint16_t>(buffer_size_), got);
+      last_error_ = shared_read(file_, buffer_, static_cast<uint16_t>(buffer_size_), got);
+      ok = last_error_ == 0;
       window_fill_ = got;
     }
     // A file that another program has cut short ends where the read ended.
@@ -186,13 +185,8 @@ bool BufferedFile::fill_buffer() {
 }
 
 int32_t BufferedFile::file_size() {
-  clear_io_error();
   int32_t size = 0;
-  if (file_.is_open) {
-    size = file_length(file_);
-    if (size < 0) size = 0;
-  }
-  clear_io_error();
+  if (file_.is_open && file_length(file_, size) != 0) size = 0;
   return size;
 }
 
@@ -203,10 +197,7 @@ int32_t BufferedFile::position() {
 bool BufferedFile::sync() {
   bool ok = true;
   if (dirty_) ok = flush();
-  if (ok) {
-    ok = sync_file(file_) == 0;
-    take_io_error();
-  }
+  if (ok) ok = sync_file(file_) == 0;
   return ok;
 }
 

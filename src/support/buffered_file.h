@@ -28,6 +28,11 @@ class BufferedFile {
   // Flushes the window and the file to disk (used before a saved message is renamed).
   bool sync();
   bool is_open() const { return is_open_; }
+  // The code of the most recent shared open, read or write on this file (0 when it
+  // succeeded). A failure in another step (positioning, syncing, closing, a missing
+  // window) leaves it as it was, so a caller that finds 0 after a failure names the
+  // failure itself.
+  uint16_t last_error() const { return last_error_; }
   DiskFile& disk_file() { return file_; }
 
   BufferedFile(const BufferedFile&) = delete;
@@ -49,6 +54,7 @@ class BufferedFile {
   int32_t current_ = 0;
   // A window was dropped because writing it back failed; close reports it.
   bool lost_write_ = false;
+  uint16_t last_error_ = 0;
 };
 
 }  // namespace quelp

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "config/text_helpers.h"
 #include "support/platform.h"
 #include "support/text_format.h"
 

@@ -9,28 +9,15 @@
 namespace quelp {
 namespace {
 
-constexpr uint16_t kInvalidFunction = 1;  // DOS: file sharing not loaded
 constexpr int32_t kZeroBlockSize = 8000;
 
-uint16_t pending_io_error = 0;
-
-// Records a failing step's code as the pending I/O error and passes it on.
-uint16_t note(uint16_t code) {
-  if (code != 0) pending_io_error = code;
-  return code;
-}
-
 // One attempt of a step, repeated while it is refused with "access denied" and attempts
-// are left; no pause between attempts.
+// are left; no pause between attempts. Gives the last attempt's code.
 template <typename Step>
-bool with_retries(Step step) {
+uint16_t with_retries(Step step) {
   uint16_t code = kDosAccessDenied;
-  for (uint16_t left = retry_count; left > 0 && code == kDosAccessDenied; --left) {
-    code = step();
-    take_io_error();
-  }
-  last_io_result = static_cast<int16_t>(code);
-  return code == 0;
+  for (uint16_t left = retry_count; left > 0 && code == kDosAccessDenied; --left) code = step();
+  return code;
 }
 
 int64_t record_bytes(const DiskFile& file, int64_t records) {
@@ -38,59 +25,23 @@ int64_t record_bytes(const DiskFile& file, int64_t records) {
 }
 
 uint16_t open_or_create(DiskFile& file, std::string_view name) {
-  open_mode = kOpenReadWriteDenyNone;
-  if (file_exists(name)) {
-    shared_open(file, 1);
-    return static_cast<uint16_t>(last_io_result);
-  }
-  const uint16_t code = create_file(file, 1);
-  take_io_error();
-  return code;
+  if (file_exists(name)) return shared_open(file, kOpenReadWriteDenyNone, 1);
+  return create_file(file, 1);
 }
 
 // Closes a file after an earlier step failed; the earlier step's code stays the result.
 void close_after_failure(DiskFile& file) {
-  close_file(file);
-  take_io_error();
+  (void)close_file(file);
 }
-
-uint16_t finish(DiskFile& file) {
-  const uint16_t code = close_file(file);
-  take_io_error();
-  return code;
-}
-
-}  // namespace
-
-uint16_t take_io_error() {
-  const uint16_t code = pending_io_error;
-  pending_io_error = 0;
-  return code;
-}
-
-void clear_io_error() {
-  pending_io_error = 0;
-}
-
-bool bind_file_name(DiskFile& file, std::string_view path) {
-  // The whole path is kept: Linux paths are often longer than DOS ones, and a cut path
-  // would name another file.
-  file.path = std::string(path);
-  const uint16_t code = take_io_error();
-  last_io_result = static_cast<int16_t>(code);
-  return code == 0;
-}
-
-namespace {
 
 // Binds a descriptor from one of the platform's open or create calls to the file; the
 // file is closed first when it was open.
 template <typename OpenStep>
 uint16_t open_with(DiskFile& file, uint16_t record_size, OpenStep step) {
-  if (file.is_open) close_file(file);
+  if (file.is_open) (void)close_file(file);
   int fd = -1;
   const uint16_t code = step(&fd);
-  if (code != 0) return note(code);
+  if (code != 0) return code;
   file.handle = fd;
   file.is_open = true;
   file.record_size = record_size == 0 ? 1 : record_size;
@@ -99,9 +50,13 @@ uint16_t open_with(DiskFile& file, uint16_t record_size, OpenStep step) {
 
 }  // namespace
 
-uint16_t open_file_once(DiskFile& file, uint16_t record_size) {
+void bind_file_name(DiskFile& file, std::string_view path) {
+  file.path = std::string(path);
+}
+
+uint16_t open_file_once(DiskFile& file, uint8_t mode, uint16_t record_size) {
   return open_with(file, record_size,
-                   [&](int* fd) { return platform_open(file.path, open_mode & 0x07, fd); });
+                   [&](int* fd) { return platform_open(file.path, mode & 0x07, fd); });
 }
 
 uint16_t create_file(DiskFile& file, uint16_t record_size) {
@@ -113,90 +68,87 @@ uint16_t create_new_file(DiskFile& file, uint16_t record_size) {
 }
 
 uint16_t close_file(DiskFile& file) {
-  if (!file.is_open) return note(kDosFileNotOpen);
+  if (!file.is_open) return kDosFileNotOpen;
   const uint16_t code = platform_close(file.handle);
   // The descriptor is gone whatever close reported.
   file.handle = -1;
   file.is_open = false;
-  return note(code);
+  return code;
 }
 
-bool shared_open(DiskFile& file, uint16_t record_size) {
-  return with_retries([&] { return open_file_once(file, record_size); });
+uint16_t shared_open(DiskFile& file, uint8_t mode, uint16_t record_size) {
+  return with_retries([&] { return open_file_once(file, mode, record_size); });
 }
 
-bool shared_read(DiskFile& file, void* buffer, uint16_t count, uint16_t& bytes_read) {
+uint16_t shared_read(DiskFile& file, void* buffer, uint16_t count, uint16_t& bytes_read) {
   bytes_read = 0;
   return with_retries([&]() -> uint16_t {
-    if (!file.is_open) return note(kDosFileNotOpen);
+    if (!file.is_open) return kDosFileNotOpen;
     uint32_t got = 0;
     const uint16_t code =
         platform_read(file.handle, buffer, static_cast<uint32_t>(record_bytes(file, count)), &got);
     bytes_read = static_cast<uint16_t>(got / static_cast<uint32_t>(record_bytes(file, 1)));
-    return note(code);
+    return code;
   });
 }
 
-bool shared_write(DiskFile& file, const void* buffer, uint16_t count) {
+uint16_t shared_write(DiskFile& file, const void* buffer, uint16_t count) {
   return with_retries([&]() -> uint16_t {
-    if (!file.is_open) return note(kDosFileNotOpen);
-    return note(
-        platform_write(file.handle, buffer, static_cast<uint32_t>(record_bytes(file, count))));
+    if (!file.is_open) return kDosFileNotOpen;
+    return platform_write(file.handle, buffer, static_cast<uint32_t>(record_bytes(file, count)));
   });
 }
 
-bool seek_file(DiskFile& file, int32_t position) {
-  if (!file.is_open) return note(kDosFileNotOpen) == 0;
-  return note(platform_seek(file.handle, record_bytes(file, position))) == 0;
+uint16_t seek_file(DiskFile& file, int32_t position) {
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_seek(file.handle, record_bytes(file, position));
 }
 
-int32_t file_position(DiskFile& file) {
-  if (!file.is_open) {
-    note(kDosFileNotOpen);
-    return -1;
-  }
+uint16_t file_position(DiskFile& file, int32_t& position) {
+  position = -1;
+  if (!file.is_open) return kDosFileNotOpen;
   int64_t at = 0;
-  if (note(platform_tell(file.handle, &at)) != 0) return -1;
-  return static_cast<int32_t>(at / record_bytes(file, 1));
+  const uint16_t code = platform_tell(file.handle, &at);
+  if (code == 0) position = static_cast<int32_t>(at / record_bytes(file, 1));
+  return code;
 }
 
-int32_t file_length(DiskFile& file) {
-  if (!file.is_open) {
-    note(kDosFileNotOpen);
-    return -1;
-  }
+uint16_t file_length(DiskFile& file, int32_t& length) {
+  length = -1;
+  if (!file.is_open) return kDosFileNotOpen;
   int64_t size = 0;
-  if (note(platform_file_size(file.handle, &size)) != 0) return -1;
-  return static_cast<int32_t>(size / record_bytes(file, 1));
+  const uint16_t code = platform_file_size(file.handle, &size);
+  if (code == 0) length = static_cast<int32_t>(size / record_bytes(file, 1));
+  return code;
 }
 
 uint16_t truncate_file(DiskFile& file, int32_t size) {
-  if (!file.is_open) return note(kDosFileNotOpen);
-  return note(platform_truncate(file.handle, record_bytes(file, size)));
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_truncate(file.handle, record_bytes(file, size));
 }
 
 uint16_t sync_file(DiskFile& file) {
-  if (!file.is_open) return note(kDosFileNotOpen);
-  return note(platform_sync(file.handle));
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_sync(file.handle);
 }
 
 uint16_t get_file_time(DiskFile& file, uint32_t& packed) {
   packed = 0;
-  if (!file.is_open) return note(kDosFileNotOpen);
-  return note(platform_get_file_time(file.handle, &packed));
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_get_file_time(file.handle, &packed);
 }
 
 uint16_t set_file_time(DiskFile& file, uint32_t packed) {
-  if (!file.is_open) return note(kDosFileNotOpen);
-  return note(platform_set_file_time(file.handle, packed));
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_set_file_time(file.handle, packed);
 }
 
 uint16_t erase_file(std::string_view path) {
-  return note(platform_delete(path));
+  return platform_delete(path);
 }
 
 uint16_t rename_file_noreplace(std::string_view from, std::string_view to) {
-  return note(platform_rename_noreplace(from, to));
+  return platform_rename_noreplace(from, to);
 }
 
 uint16_t lock_region(DiskFile& file, int32_t offset, int32_t length) {
@@ -204,23 +156,18 @@ uint16_t lock_region(DiskFile& file, int32_t offset, int32_t length) {
   uint16_t code = kDosLockViolation;
   for (uint16_t left = retry_count; left > 0 && code == kDosLockViolation; --left) {
     code = platform_lock(file.handle, offset, length);
-    if (code == kInvalidFunction) code = 0;
     if (code == kDosLockViolation) platform_sleep_ms(retry_delay_ms);
   }
-  return code == kInvalidFunction ? 0 : code;
+  return code;
 }
 
 uint16_t unlock_region(DiskFile& file, int32_t offset, int32_t length) {
   if (!file.is_open) return kDosFileNotOpen;
-  const uint16_t code = platform_unlock(file.handle, offset, length);
-  return code == kInvalidFunction ? 0 : code;
+  return platform_unlock(file.handle, offset, length);
 }
 
 bool file_exists(std::string_view name) {
-  clear_io_error();
-  const bool found = !platform_find(name, kAttrReadOnly | kAttrHidden | kAttrArchive).empty();
-  clear_io_error();
-  return found;
+  return !platform_find(name, kAttrReadOnly | kAttrHidden | kAttrArchive).empty();
 }
 
 int32_t file_size_by_name(std::string_view name) {
@@ -235,38 +182,32 @@ int32_t file_size_by_name(std::string_view name) {
 uint16_t read_file_at(std::string_view name, void* buffer, uint16_t count, int32_t position) {
   if (!file_exists(name)) return kReadFileMissing;
   DiskFile file;
-  if (!bind_file_name(file, name)) return static_cast<uint16_t>(last_io_result);
-  open_mode = kOpenReadDenyNone;
-  if (!shared_open(file, 1)) return static_cast<uint16_t>(last_io_result);
-  if (!seek_file(file, position)) {
-    const uint16_t code = take_io_error();
+  bind_file_name(file, name);
+  uint16_t code = shared_open(file, kOpenReadDenyNone, 1);
+  if (code != 0) return code;
+  code = seek_file(file, position);
+  uint16_t got = 0;
+  if (code == 0) code = shared_read(file, buffer, count, got);
+  if (code != 0) {
     close_after_failure(file);
     return code;
   }
-  uint16_t got = 0;
-  if (!shared_read(file, buffer, count, got)) {
-    close_after_failure(file);
-    return static_cast<uint16_t>(last_io_result);
-  }
-  return finish(file);
+  return close_file(file);
 }
 
 uint16_t write_file_at(std::string_view name, const void* buffer, uint16_t count,
                        int32_t position) {
   DiskFile file;
-  if (!bind_file_name(file, name)) return static_cast<uint16_t>(last_io_result);
-  const uint16_t opened = open_or_create(file, name);
-  if (opened != 0) return opened;
-  if (!seek_file(file, position)) {
-    const uint16_t code = take_io_error();
+  bind_file_name(file, name);
+  uint16_t code = open_or_create(file, name);
+  if (code != 0) return code;
+  code = seek_file(file, position);
+  if (code == 0 && count > 0) code = shared_write(file, buffer, count);
+  if (code != 0) {
     close_after_failure(file);
     return code;
   }
-  if (count > 0 && !shared_write(file, buffer, count)) {
-    close_after_failure(file);
-    return static_cast<uint16_t>(last_io_result);
-  }
-  return finish(file);
+  return close_file(file);
 }
 
 uint16_t write_file_start(std::string_view name, const void* buffer, uint16_t count) {
@@ -276,28 +217,24 @@ uint16_t write_file_start(std::string_view name, const void* buffer, uint16_t co
 uint16_t extend_file(std::string_view name, int32_t size) {
   const std::unique_ptr<uint8_t[]> zeros(new uint8_t[kZeroBlockSize]());
   DiskFile file;
-  if (!bind_file_name(file, name)) return static_cast<uint16_t>(last_io_result);
-  const uint16_t opened = open_or_create(file, name);
-  if (opened != 0) return opened;
-  int32_t current = file_length(file);
-  if (current < 0 || !seek_file(file, current)) {
-    const uint16_t code = take_io_error();
+  bind_file_name(file, name);
+  uint16_t code = open_or_create(file, name);
+  if (code != 0) return code;
+  int32_t current = 0;
+  code = file_length(file, current);
+  if (code == 0) code = seek_file(file, current);
+  while (code == 0 && static_cast<int64_t>(size) - kZeroBlockSize > current) {
+    code = shared_write(file, zeros.get(), kZeroBlockSize);
+    if (code == 0) current += kZeroBlockSize;
+  }
+  if (code == 0 && current < size) {
+    code = shared_write(file, zeros.get(), static_cast<uint16_t>(size - current));
+  }
+  if (code != 0) {
     close_after_failure(file);
     return code;
   }
-  bool ok = true;
-  while (ok && static_cast<int64_t>(size) - kZeroBlockSize > current) {
-    ok = shared_write(file, zeros.get(), kZeroBlockSize);
-    if (ok) current += kZeroBlockSize;
-  }
-  if (ok && current < size) {
-    ok = shared_write(file, zeros.get(), static_cast<uint16_t>(size - current));
-  }
-  if (!ok) {
-    close_after_failure(file);
-    return static_cast<uint16_t>(last_io_result);
-  }
-  return finish(file);
+  return close_file(file);
 }
 
 std::string unique_file_name(std::string_view directory) {

@@ -10,10 +10,7 @@ constexpr size_t kMaxLineLength = 255;
 }  // namespace
 
 TextFile::~TextFile() {
-  if (file_.is_open) {
-    close_file(file_);
-    take_io_error();
-  }
+  if (file_.is_open) (void)close_file(file_);
 }
 
 uint16_t TextFile::open(std::string_view path) {
@@ -23,20 +20,16 @@ uint16_t TextFile::open(std::string_view path) {
   eof_ = false;
   pending_error_ = 0;
   bind_file_name(file_, path);
-  open_mode = kOpenReadDenyNone;
-  shared_open(file_, 1);
-  return static_cast<uint16_t>(last_io_result);
+  return shared_open(file_, kOpenReadDenyNone, 1);
 }
 
 uint16_t TextFile::fill() {
   next_ = 0;
   fill_ = 0;
   uint16_t got = 0;
-  if (!shared_read(file_, buffer_, sizeof buffer_, got)) {
-    return static_cast<uint16_t>(last_io_result);
-  }
-  fill_ = got;
-  return 0;
+  const uint16_t code = shared_read(file_, buffer_, sizeof buffer_, got);
+  if (code == 0) fill_ = got;
+  return code;
 }
 
 bool TextFile::peek(char& c) {
@@ -90,9 +83,7 @@ std::string TextFile::read_line(uint16_t& status) {
 }
 
 uint16_t TextFile::close() {
-  const uint16_t code = close_file(file_);
-  take_io_error();
-  return code;
+  return close_file(file_);
 }
 
 }  // namespace quelp

@@ -1,5 +1,5 @@
-// Text and number formatting shared by the message bases and the address text: case,
-// trimming, padding, words of kludge lines, path separators, numbers.
+// Text and number formatting shared by all layers: case, trimming, padding, the words of
+// configuration, area-list and kludge lines, path separators, numbers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,20 @@
 namespace quelp {
 
 char to_lower_char(char c);
+// ASCII letters only; code-page letters above 127 stay as they are.
+std::string upper_case(std::string_view text);
+// The text without its leading run of c; a text of fewer than two characters gives "".
+std::string strip_leading(std::string_view text, char c);
+// Gives the text before the first blank; the text keeps the rest from that blank on.
+// A text without a blank is left unchanged and is the word.
+std::string split_first_word(std::string& text);
+// Decimal or "$" hexadecimal with optional sign and leading blanks; 0 and false when the
+// text is not wholly a number.
+int32_t text_to_number(std::string_view text, bool& ok);
+inline int32_t text_to_number(std::string_view text) {
+  bool ok = false;
+  return text_to_number(text, ok);
+}
 void append_backslash(std::string& text);
 int32_t read_trimmed_number(std::string_view text);
 std::string long_to_text(int32_t number);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/platform.h"
+
 #include "test_util.h"
 
 namespace quelp {
@@ -81,17 +85,61 @@ TEST(AreaListTest, LookUp) {
     write_file(dir.file("TM.BBS"), c.contents);
     std::string type = "stale";
     std::string path = "stale";
-    EXPECT_EQ(look_up_area(dir.file("TM.BBS"), c.wanted, type, path), c.found);
+    AreaList areas;
+    bool found = !c.found;
+    ASSERT_FALSE(areas.look_up(dir.file("TM.BBS"), c.wanted, type, path, found).has_value());
+    EXPECT_EQ(found, c.found);
     EXPECT_EQ(path, c.path);
     EXPECT_EQ(type, c.type);
   }
 }
 
-TEST(AreaListDeathTest, MissingListIsFatal) {
+TEST(AreaListTest, MissingListIsAFailure) {
   TempDir dir;
   std::string missing = dir.file("TM.BBS");
   std::string type, path;
-  EXPECT_EXIT(look_up_area(missing, "LOCAL", type, path), ::testing::ExitedWithCode(2), "");
+  bool found = false;
+  AreaList areas;
+  std::optional<IoFailure> failure = areas.look_up(missing, "LOCAL", type, path, found);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, 2);
+  EXPECT_EQ(failure->what, "reading area list");
+  EXPECT_EQ(failure->path, missing);
+  failure = areas.look_up(dir.file("nodir/TM.BBS"), "LOCAL", type, path, found);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, 3);
+}
+
+TEST(AreaListTest, ReadOnceThenLookedUpInMemory) {
+  TempDir dir;
+  const std::string list = dir.file("TM.BBS");
+  write_file(list, "MSGS\\A A MSG\r\nMSGS\\B B JAM\r\nMSGS\\C A JAM\r\n");
+  int reads = 0;
+  set_read_fault_hook([&](int) {
+    ++reads;
+    return uint16_t{0};
+  });
+  AreaList areas;
+  std::string type, path;
+  bool found = false;
+  ASSERT_FALSE(areas.look_up(list, "B", type, path, found).has_value());
+  const int first_reads = reads;
+  EXPECT_GE(first_reads, 1);
+  for (const char* tag : {"A", "NONE", "B", "A"}) {
+    SCOPED_TRACE(tag);
+    ASSERT_FALSE(areas.look_up(list, tag, type, path, found).has_value());
+  }
+  EXPECT_EQ(reads, first_reads) << "later lookups read nothing";
+  set_read_fault_hook({});
+  // The same rules as a search of the file: first match, and the last type when missing.
+  ASSERT_FALSE(areas.look_up(list, "A", type, path, found).has_value());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(path, "MSGS\\A");
+  EXPECT_EQ(type, "MSG");
+  ASSERT_FALSE(areas.look_up(list, "NONE", type, path, found).has_value());
+  EXPECT_FALSE(found);
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(type, "JAM");
 }
 
 }  // namespace

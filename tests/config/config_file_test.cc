@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -155,6 +156,46 @@ TEST_F(ConfigFileTest, KeyIsCutToSixteenCharacters) {
 TEST_F(ConfigFileTest, MissingFileSetsTheErrorFlag) {
   ConfigFile config(dir_.file("absent.cfg"));
   EXPECT_TRUE(config.error);
+  EXPECT_FALSE(config.failure().has_value());
+}
+
+TEST_F(ConfigFileTest, ReadErrorIsAFailureFoundAtOpening) {
+  const std::string path = write("[GENERAL]\nKEY value\n");
+  set_read_fault_hook([](int) { return kDosInvalidHandle; });
+  ConfigFile config(path);
+  set_read_fault_hook({});
+  EXPECT_FALSE(config.error);
+  ASSERT_TRUE(config.failure().has_value());
+  EXPECT_EQ(config.failure()->code, kDosInvalidHandle);
+  EXPECT_EQ(config.failure()->what, "reading configuration file");
+  EXPECT_EQ(config.failure()->path, path);
+}
+
+// Every lookup works on the copy read at opening: many sections, one pass over the file.
+TEST_F(ConfigFileTest, ManySectionsAreReadInOnePass) {
+  std::string text;
+  constexpr int kSections = 255;
+  for (int i = 1; i <= kSections; ++i) {
+    text += "[MESSAGE-" + std::to_string(i) + "]\nRECNAME Name " + std::to_string(i) + "\n";
+  }
+  const std::string path = write(text);
+  int reads = 0;
+  set_read_fault_hook([&](int) {
+    ++reads;
+    return uint16_t{0};
+  });
+  ConfigFile config(path);
+  for (int i = kSections; i >= 1; --i) {
+    config.find_section("MESSAGE-" + std::to_string(i));
+    EXPECT_EQ(config.get_value("RECNAME", ""), "Name " + std::to_string(i));
+  }
+  set_read_fault_hook({});
+  EXPECT_FALSE(config.error);
+  EXPECT_EQ(reads, 1) << "the file is smaller than one read";
+  // Lookups work on the copy: a file changed after opening is not read again.
+  write_file(path, "[MESSAGE-1]\nRECNAME Other\n");
+  config.find_section("MESSAGE-1");
+  EXPECT_EQ(config.get_value("RECNAME", ""), "Name 1");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "test_util.h"
 
 namespace quelp {
@@ -34,9 +37,12 @@ class OutgoingMessageTest : public ::testing::Test {
     definition_.text_lines[0] = "line";
     definition_.text_lines[1] = std::string(kEndOfText);
   }
+  // Each call reads the area list afresh, as the first lookup of a run does.
   OutgoingMessage prepare() {
     OutgoingMessage m;
-    prepare_outgoing_message(settings_, definition_, m);
+    AreaList areas;
+    std::optional<IoFailure> failure = prepare_outgoing_message(settings_, definition_, areas, m);
+    EXPECT_FALSE(failure.has_value());
     return m;
   }
   TempDir dir_;
@@ -151,7 +157,26 @@ TEST_F(OutgoingMessageTest, EveryPreparedMessageDrawsTheNextSerial) {
 TEST_F(OutgoingMessageTest, MissingAreaListIsFatalEvenWhenNotDue) {
   std::remove(settings_.area_list_file.c_str());
   definition_.send_date = "";
-  EXPECT_EXIT(prepare(), ::testing::ExitedWithCode(2), "");
+  OutgoingMessage m;
+  AreaList areas;
+  std::optional<IoFailure> failure = prepare_outgoing_message(settings_, definition_, areas, m);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, 2);
+  EXPECT_EQ(failure->what, "reading area list");
+  EXPECT_EQ(failure->path, settings_.area_list_file);
+}
+
+TEST_F(OutgoingMessageTest, TheAreaListIsReadOnceForAllMessages) {
+  AreaList areas;
+  OutgoingMessage m;
+  ASSERT_FALSE(prepare_outgoing_message(settings_, definition_, areas, m).has_value());
+  EXPECT_TRUE(m.is_jam);
+  // A list changed or gone after the first lookup is not read again in the same run.
+  std::remove(settings_.area_list_file.c_str());
+  definition_.area = "fido.chat";
+  ASSERT_FALSE(prepare_outgoing_message(settings_, definition_, areas, m).has_value());
+  EXPECT_EQ(m.base_path, dir_.path() + "/MSGS\\FIDO");
+  EXPECT_FALSE(m.is_jam);
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        {"C.CFG:9: error: area HALF: JAM base host/msgs/half: text file not found"}},
       {"area list missing",
        "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n" + message_with("", "LOCAL"),
-       {"C.CFG:3: error: the area list host/NO.BBS cannot be read (file not found); a run stops "
-        "with \"Fatal error 2 (file not found) reading area list host/NO.BBS\""}},
+       {"C.CFG:3: error: the area list host/NO.BBS cannot be read; a run stops with \"Fatal "
+        "error 2 (file not found) reading area list host/NO.BBS\""}},
       {"include missing", kGeneral + message_with("INCLUDE rulez.txt\n"),
        {"C.CFG:10: warning: INCLUDE rulez.txt: not found; a run prints \"Include file doesn't "
         "exist\" and posts the message without it"}},
@@ -277,7 +277,9 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
             (std::vector<std::string>{
                 "C.CFG: error: not writable (access denied); a run opens it for writing to keep "
                 "its date stamp and stops with \"Fatal error 5 (access denied) opening "
-                "configuration file C.CFG\""}));
+                "configuration file C.CFG\"",
+                "C.CFG:9: error: area LOCAL: *.msg directory host/msgs/local: directory not "
+                "writable (access denied)"}));
   ASSERT_EQ(chmod(dir_.file("C.CFG").c_str(), 0666), 0);
   run.exit_code = run_command("cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY
                               "' --check C.CFG",

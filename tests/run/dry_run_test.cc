@@ -295,9 +295,8 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
                                      "[MESSAGE-1]\nAREA LOCAL\n");
   auto list = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(list.exit_code, 1);
-  EXPECT_NE(list.output.find("quelp: area list host/NO.BBS: cannot be read (file not found); a "
-                             "run stops with \"Fatal error 2 (file not found) reading area list "
-                             "host/NO.BBS\""),
+  EXPECT_NE(list.output.find("quelp: a run stops here with \"Fatal error 2 (file not found) "
+                             "reading area list host/NO.BBS\""),
             std::string::npos)
       << list.output;
   EXPECT_EQ(run_quelp(dir_.path(), "-n --date 2027-02-29 2>/dev/null", kNow).exit_code, 2);

@@ -29,21 +29,89 @@ class OnceADayTest : public ::testing::Test {
 const std::string kWorking = console_lines({"Quelp: working..."});
 const std::string kAlreadyRan = console_lines({"Already ran today, so skipping now."});
 
-TEST_F(OnceADayTest, FirstRunOfTheDayStampsTheFile) {
-  set_file_stamp(config_, "2024-03-03 22:00:00");
-  auto result = run_quelp(dir_.path(), "", "2024-03-04 10:00:00");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, kWorking);
-  // The stamp keeps seconds in two-second steps and the clock runs during the run.
-  EXPECT_EQ(file_stamp(config_).substr(0, 16), "2024-03-04 10:00");
-}
+const std::string kUsage =
+    console_lines({"", "QUELP v1.04  canned messages for FidoNet bases on Linux", "",
+                   "Usage : QUELP [CONFIG.INI] [/?] [/F]", "",
+                   "        /F to Force Quelp to run even if it already ran today"});
+// -h and --help: the same six lines, then every option on a line of its own.
+const std::string kHelp =
+    kUsage +
+    console_lines(
+        {"", "Options:",
+         "  CONFIG              the configuration file (QUELP.CFG when none is named)",
+         "  /F, -f, --force     post even if Quelp already ran today",
+         "  /?, -h, --help      the usage screen; -h and --help add this list",
+         "  --version           the version line",
+         "  -n, --dry-run       show what a run would post, and write nothing",
+         "  --date YYYY-MM-DD   with --dry-run: the day to show (today when not given)",
+         "  -v, --verbose       with --dry-run: also the full text of each message",
+         "  --check             check the configuration and the area list (FILE:LINE: lines)",
+         "  --list AREA|PATH    list the messages of an area's base, or of a base by its path",
+         "  --read AREA NUMBER  show one message of an area's base",
+         "  --json              with --list or --read: print JSON",
+         "  --no-kludges        with --read: leave out the control lines",
+         "  --all               with --list: show deleted messages too"});
+const std::string kVersion =
+    console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});
 
-TEST_F(OnceADayTest, SecondRunOfTheDaySkipsAndKeepsTheStamp) {
-  set_file_stamp(config_, "2024-03-04 08:00:00");
-  auto result = run_quelp(dir_.path(), "", "2024-03-04 23:59:00");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, kAlreadyRan);
-  EXPECT_EQ(file_stamp(config_), "2024-03-04 08:00:00");
+// One run from a given stamp: what it prints, and the stamp it leaves. The stamp is
+// compared as far as `stamp_after` goes: the stamp keeps seconds in two-second steps and
+// the clock runs during the run, so a fresh stamp is checked to the minute or the day.
+struct OneRunCase {
+  const char* name;
+  const char* stamp_before;
+  const char* arguments;
+  const char* when;
+  const std::string& output;
+  const char* stamp_after;
+};
+
+TEST_F(OnceADayTest, OneRun) {
+  const OneRunCase cases[] = {
+      {"first run of the day stamps the file", "2024-03-03 22:00:00", "", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04 10:00"},
+      {"second run of the day skips and keeps the stamp", "2024-03-04 08:00:00", "",
+       "2024-03-04 23:59:00", kAlreadyRan, "2024-03-04 08:00:00"},
+      {"forced run does not stamp: /f", "2024-03-04 08:00:00", "/f", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04 08:00:00"},
+      {"forced run does not stamp: /F", "2024-03-04 08:00:00", "/F", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04 08:00:00"},
+      {"forced run does not stamp: -f", "2024-03-04 08:00:00", "-f", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04 08:00:00"},
+      {"forced run does not stamp: --force", "2024-03-04 08:00:00", "--force",
+       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+      {"forced run does not stamp: QUELP.CFG /f", "2024-03-04 08:00:00", "QUELP.CFG /f",
+       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+      {"forced first run of the day stamps", "2024-03-03 08:00:00", "/F", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04"},
+      {"same day of another year is not today", "2023-03-04 10:00:00", "", "2024-03-04 10:00:00",
+       kWorking, "2024-03-04"},
+      {"usage screen leaves the stamp alone: /?", "2024-03-01 08:00:00", "'/?'",
+       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: HELP?", "2024-03-01 08:00:00", "'HELP?'",
+       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: three parameters", "2024-03-01 08:00:00", "A B C",
+       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: -h", "2024-03-01 08:00:00", "-h",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
+      {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00",
+       "-h A B", "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",
+       "2024-03-04 10:00:00", kVersion, "2024-03-01 08:00:00"},
+      {"question mark in the second parameter runs", "2024-03-01 08:00:00", "QUELP.CFG '?'",
+       "2024-03-04 10:00:00", kWorking, "2024-03-04"},
+  };
+  for (const OneRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_file_stamp(config_, c.stamp_before);
+    auto result = run_quelp(dir_.path(), c.arguments, c.when);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, c.output);
+    const std::string expected = c.stamp_after;
+    EXPECT_EQ(file_stamp(config_).substr(0, expected.size()), expected);
+  }
 }
 
 TEST_F(OnceADayTest, TwoRunsInARow) {
@@ -56,29 +124,6 @@ TEST_F(OnceADayTest, TwoRunsInARow) {
   EXPECT_EQ(file_stamp(config_).substr(0, 10), "2024-03-05");
 }
 
-TEST_F(OnceADayTest, ForcedRunDoesNotStamp) {
-  for (const char* force : {"/f", "/F", "-f", "--force", "QUELP.CFG /f"}) {
-    SCOPED_TRACE(force);
-    set_file_stamp(config_, "2024-03-04 08:00:00");
-    auto result = run_quelp(dir_.path(), force, "2024-03-04 10:00:00");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.output, kWorking);
-    EXPECT_EQ(file_stamp(config_), "2024-03-04 08:00:00");
-  }
-}
-
-TEST_F(OnceADayTest, ForcedFirstRunOfTheDayStamps) {
-  set_file_stamp(config_, "2024-03-03 08:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "/F", "2024-03-04 10:00:00").output, kWorking);
-  EXPECT_EQ(file_stamp(config_).substr(0, 10), "2024-03-04");
-}
-
-TEST_F(OnceADayTest, SameDayOfAnotherYearIsNotToday) {
-  set_file_stamp(config_, "2023-03-04 10:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "", "2024-03-04 10:00:00").output, kWorking);
-  EXPECT_EQ(file_stamp(config_).substr(0, 10), "2024-03-04");
-}
-
 TEST_F(OnceADayTest, NamedConfigurationFile) {
   write_file(dir_.file("MY.CFG"), kEmptyConfig);
   set_file_stamp(dir_.file("MY.CFG"), "2024-03-04 08:00:00");
@@ -89,55 +134,6 @@ TEST_F(OnceADayTest, NamedConfigurationFile) {
   // With /F first the default file is used: its first run of the day stamps it.
   EXPECT_EQ(run_quelp(dir_.path(), "/F MY.CFG", "2024-03-04 10:00:00").output, kWorking);
   EXPECT_EQ(file_stamp(config_).substr(0, 10), "2024-03-04");
-}
-
-TEST_F(OnceADayTest, UsageScreenLeavesTheStampAlone) {
-  const std::string usage =
-      console_lines({"", "QUELP v1.04  canned messages for FidoNet bases on Linux", "",
-                     "Usage : QUELP [CONFIG.INI] [/?] [/F]", "",
-                     "        /F to Force Quelp to run even if it already ran today"});
-  // "-h" and "--help" show the same six lines followed by the option list.
-  const std::string options_start = console_lines({"", "Options:"});
-  for (const char* arguments : {"'/?'", "'HELP?'", "A B C", "-h", "--help"}) {
-    SCOPED_TRACE(arguments);
-    const bool with_options = arguments[0] == '-';
-    set_file_stamp(config_, "2024-03-01 08:00:00");
-    auto result = run_quelp(dir_.path(), arguments, "2024-03-04 10:00:00");
-    EXPECT_EQ(result.exit_code, 0);
-    if (with_options) {
-      EXPECT_EQ(result.output.substr(0, usage.size() + options_start.size()),
-                usage + options_start);
-    } else {
-      EXPECT_EQ(result.output, usage);
-    }
-    EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
-  }
-}
-
-TEST_F(OnceADayTest, HelpListsEveryOptionOnALineOfItsOwn) {
-  auto result = run_quelp(dir_.path(), "--help", "2024-03-04 10:00:00");
-  const std::string options = result.output.substr(result.output.find("Options:"));
-  for (const char* option :
-       {"CONFIG", "/F, -f, --force", "/?, -h, --help", "--version", "-n, --dry-run",
-        "--date YYYY-MM-DD", "-v, --verbose", "--check", "--list AREA|PATH",
-        "--read AREA NUMBER", "--json", "--no-kludges", "--all"}) {
-    SCOPED_TRACE(option);
-    EXPECT_NE(options.find("\r\n  " + std::string(option) + " "), std::string::npos);
-  }
-}
-
-TEST_F(OnceADayTest, VersionLine) {
-  set_file_stamp(config_, "2024-03-01 08:00:00");
-  auto result = run_quelp(dir_.path(), "--version", "2024-03-04 10:00:00");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output,
-            console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"}));
-  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
-}
-
-TEST_F(OnceADayTest, QuestionMarkInTheSecondParameterRuns) {
-  set_file_stamp(config_, "2024-03-01 08:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "QUELP.CFG '?'", "2024-03-04 10:00:00").output, kWorking);
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ OutgoingMessage echo_message() {
 std::vector<std::string> compose(const OutgoingMessage& m, uint16_t save_result = 0) {
   RecordingBase base;
   base.save_result = save_result;
-  EXPECT_EQ(compose_and_save(base, m), save_result);
+  uint16_t saved = 0;
+  EXPECT_FALSE(compose_and_save(base, m, saved).has_value());
+  EXPECT_EQ(saved, save_result);
   for (std::string& call : base.calls) {
     if (call.rfind("set_date_text ", 0) == 0) {
       EXPECT_TRUE(std::regex_match(call, std::regex("set_date_text \\d\\d-\\d\\d-\\d\\d"))) << call;
@@ -214,12 +216,20 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   }
 }
 
-TEST(PosterComposeDeathTest, WildcardIncludeMatchingAFileIsFatal) {
+TEST(PosterComposeTest, WildcardIncludeMatchingAFileIsFatal) {
   TempDir dir;
   write_file(dir.file("notice.txt"), "one\n");
   OutgoingMessage m = echo_message();
   m.include_file = dir.path() + "/*.txt";
-  EXPECT_EXIT(compose(m), ::testing::ExitedWithCode(2), "");
+  RecordingBase base;
+  uint16_t saved = 0;
+  std::optional<IoFailure> failure = compose_and_save(base, m, saved);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, 2);
+  EXPECT_EQ(failure->what, "opening include file");
+  EXPECT_EQ(failure->path, m.include_file);
+  EXPECT_EQ(std::find(base.calls.begin(), base.calls.end(), "save_message"), base.calls.end())
+      << "the message is not saved";
 }
 
 // post_message with the real bases.
@@ -227,7 +237,7 @@ class PostMessageTest : public ::testing::Test {
  protected:
   std::string post(const OutgoingMessage& m) {
     ::testing::internal::CaptureStdout();
-    post_message(m);
+    EXPECT_FALSE(post_message(m).has_value());
     return ::testing::internal::GetCapturedStdout();
   }
   TempDir dir_;

@@ -6,6 +6,7 @@
 
 #include "jam/jam_base.h"
 #include "run/quelp_runner.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -158,12 +159,17 @@ TEST_F(PostingTest, IncludeFileThatIsAPatternIsFatal) {
   EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());
 }
 
+// Run in process, with the read of the include file failing through the platform's seam
+// (file permissions would not stop a run with root rights).
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
-  std::filesystem::permissions(dir_.file("locked.txt"), std::filesystem::perms::none);
-  if (read_file(dir_.file("locked.txt")) == "x\n") GTEST_SKIP() << "running with root rights";
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});
-  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  set_read_fault_hook([](int fd) -> uint16_t {
+    const std::string path = testing::descriptor_path(fd);
+    return path.ends_with("/locked.txt") ? kDosAccessDenied : 0;
+  });
+  auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
+  set_read_fault_hook({});
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 5 (", 0),
             0u)

@@ -2,12 +2,15 @@
 #include "run/quelp_runner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "run/program.h"
 #include "test_util.h"
 
 namespace quelp::testing {
@@ -35,6 +38,31 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
   RunResult result;
   result.exit_code = run_command(command, &result.output);
   return result;
+}
+
+RunResult run_quelp_in_process(const std::string& directory,
+                               const std::vector<std::string>& arguments) {
+  char* previous = getcwd(nullptr, 0);
+  if (previous == nullptr || chdir(directory.c_str()) != 0) abort();
+  std::vector<std::string> words{"quelp"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  RunResult result;
+  ::testing::internal::CaptureStdout();
+  result.exit_code = run_program(static_cast<int>(words.size()), argv.data());
+  result.output = ::testing::internal::GetCapturedStdout();
+  if (chdir(previous) != 0) abort();
+  free(previous);
+  return result;
+}
+
+std::string descriptor_path(int fd) {
+  char buf[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 std::string file_stamp(const std::string& path) {

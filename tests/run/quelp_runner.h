@@ -1,9 +1,11 @@
 // Runs the built quelp binary in a directory at a chosen local date and time (through
-// faketime), capturing its standard output and exit code, and reads and sets the
-// modification stamps of files the way the program sees them.
+// faketime), or the program's main sequence inside the test process, capturing standard
+// output and exit code; reads and sets the modification stamps of files the way the
+// program sees them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quelp::testing {
 
@@ -16,6 +18,15 @@ struct RunResult {
 // time `when` ("YYYY-MM-DD HH:MM:SS", time zone UTC). arguments is a shell word list.
 RunResult run_quelp(const std::string& directory, const std::string& arguments,
                     const std::string& when);
+
+// Runs run_program with `quelp <arguments>` in this process, with the working directory
+// `directory` for the time of the run, at the real clock; the platform's test seams set
+// by the caller apply.
+RunResult run_quelp_in_process(const std::string& directory,
+                               const std::vector<std::string>& arguments);
+
+// The path behind a descriptor of this process.
+std::string descriptor_path(int fd);
 
 // The file's modification time as "YYYY-MM-DD HH:MM:SS" (UTC), and setting it.
 std::string file_stamp(const std::string& path);

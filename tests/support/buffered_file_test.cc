@@ -28,8 +28,6 @@ class Buffered : public ::testing::Test {
   void TearDown() override {
     set_write_fault_hook({});
     set_read_fault_hook({});
-    take_io_error();
-    open_mode = 2;
   }
   std::string read_back(BufferedFile& f, int32_t position, uint16_t count) {
     std::string out(count, '\0');
@@ -49,7 +47,7 @@ TEST_F(Buffered, OpenOfAMissingFileCreatesItEmpty) {
   EXPECT_TRUE(path_exists(path));
   EXPECT_EQ(f.file_size(), 0);
   EXPECT_EQ(f.position(), 0);
-  EXPECT_EQ(open_mode, kOpenReadWriteDenyNone);
+  EXPECT_EQ(f.last_error(), 0);
   char buf[16];
   uint16_t got = 99;
   EXPECT_TRUE(f.read(buf, 16, got));
@@ -204,7 +202,7 @@ TEST_F(Buffered, FailedWriteBackAtCloseKeepsTheObjectOpen) {
   EXPECT_TRUE(f.write("message", 7));
   set_write_fault_hook([](int) { return kDosDiskFull; });
   EXPECT_FALSE(f.close());
-  EXPECT_EQ(last_io_result, kDosDiskFull);
+  EXPECT_EQ(f.last_error(), kDosDiskFull);
   EXPECT_TRUE(f.is_open());
   set_write_fault_hook({});
   EXPECT_TRUE(f.close());
@@ -229,6 +227,7 @@ TEST_F(Buffered, FailedLoadBeforeGrowingTheWindowKeepsTheFile) {
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
   set_read_fault_hook([](int) { return uint16_t{6}; });
   EXPECT_FALSE(f.seek(150));  // the file's first 100 bytes cannot be loaded
+  EXPECT_EQ(f.last_error(), 6);
   set_read_fault_hook({});
   EXPECT_TRUE(f.write("X", 1));
   EXPECT_TRUE(f.close());

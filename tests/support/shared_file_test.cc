@@ -46,20 +46,16 @@ std::string to_dos(const std::string& posix) {
 // Every test starts from the program's settings and leaves no hooks behind.
 class SharedFile : public ::testing::Test {
  protected:
-  void SetUp() override { take_io_error(); }
   void TearDown() override {
     retry_count = 150;
     retry_delay_ms = 100;
-    open_mode = 2;
     set_write_fault_hook({});
     set_read_fault_hook({});
-    take_io_error();
   }
   DiskFile open_existing(const std::string& path, uint8_t mode = kOpenReadWriteDenyNone) {
     DiskFile f;
-    EXPECT_TRUE(bind_file_name(f, path));
-    open_mode = mode;
-    EXPECT_TRUE(shared_open(f, 1)) << path << " code " << last_io_result;
+    bind_file_name(f, path);
+    EXPECT_EQ(shared_open(f, mode, 1), 0) << path;
     return f;
   }
   TempDir dir;
@@ -67,10 +63,9 @@ class SharedFile : public ::testing::Test {
 
 TEST_F(SharedFile, BindTouchesNothing) {
   DiskFile f;
-  EXPECT_TRUE(bind_file_name(f, dir.file("f")));
+  bind_file_name(f, dir.file("f"));
   EXPECT_EQ(f.path, dir.file("f"));
   EXPECT_FALSE(f.is_open);
-  EXPECT_EQ(last_io_result, 0);
   EXPECT_FALSE(path_exists(dir.file("f")));
 }
 
@@ -84,54 +79,50 @@ TEST_F(SharedFile, LongPathsNameTheirOwnFile) {
   EXPECT_EQ(list_dir(base), std::vector<std::string>{"quelp-AbCdEf"});
 }
 
-TEST_F(SharedFile, PendingErrorIsTakenOnce) {
+TEST_F(SharedFile, AFailedStepIsNotCarriedIntoTheNext) {
   DiskFile f;
   bind_file_name(f, dir.file("x"));
   EXPECT_EQ(close_file(f), kDosFileNotOpen);
-  EXPECT_EQ(take_io_error(), kDosFileNotOpen);
-  EXPECT_EQ(take_io_error(), 0);
-  // A failure nobody took is what the next bind reports.
-  close_file(f);
-  EXPECT_FALSE(bind_file_name(f, dir.file("x")));
-  EXPECT_EQ(last_io_result, kDosFileNotOpen);
-  EXPECT_TRUE(bind_file_name(f, dir.file("x")));
+  EXPECT_EQ(close_file(f), kDosFileNotOpen);
+  EXPECT_EQ(write_file_start(dir.file("x"), "y", 1), 0);
+  EXPECT_EQ(read_file(dir.file("x")), "y");
 }
 
 TEST_F(SharedFile, OpenReportsMissingFileAndPath) {
   DiskFile f;
   bind_file_name(f, dir.file("missing.msg"));
-  EXPECT_FALSE(shared_open(f, 1));
-  EXPECT_EQ(last_io_result, 2);
+  EXPECT_EQ(shared_open(f, kOpenReadWrite, 1), 2);
   EXPECT_FALSE(f.is_open);
   bind_file_name(f, dir.file("nodir/missing.msg"));
-  EXPECT_FALSE(shared_open(f, 1));
-  EXPECT_EQ(last_io_result, 3);
-  EXPECT_EQ(take_io_error(), 0) << "the attempts take their own errors";
+  EXPECT_EQ(shared_open(f, kOpenReadWrite, 1), 3);
 }
 
 TEST_F(SharedFile, OpenUsesTheAccessOfOpenMode) {
   write_file(dir.file("f"), "abc");
   DiskFile f = open_existing(dir.file("f"), kOpenReadDenyNone);
-  EXPECT_FALSE(shared_write(f, "x", 1));
-  EXPECT_NE(last_io_result, 0);
-  close_file(f);
+  EXPECT_NE(shared_write(f, "x", 1), 0);
+  EXPECT_EQ(close_file(f), 0);
   EXPECT_EQ(read_file(dir.file("f")), "abc");
 }
 
 TEST_F(SharedFile, ReadWriteSeekInBytes) {
   write_file(dir.file("f"), "0123456789");
   DiskFile f = open_existing(to_dos(dir.file("F")));
-  EXPECT_TRUE(seek_file(f, 4));
+  EXPECT_EQ(seek_file(f, 4), 0);
   char buf[16] = {};
   uint16_t got = 0;
-  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(shared_read(f, buf, 3, got), 0);
   EXPECT_EQ(std::string(buf, got), "456");
-  EXPECT_EQ(file_position(f), 7);
-  EXPECT_TRUE(shared_read(f, buf, 16, got));  // the end is no error
+  int32_t at = 0;
+  EXPECT_EQ(file_position(f, at), 0);
+  EXPECT_EQ(at, 7);
+  EXPECT_EQ(shared_read(f, buf, 16, got), 0);  // the end is no error
   EXPECT_EQ(std::string(buf, got), "789");
-  EXPECT_TRUE(seek_file(f, 12));  // beyond the end
-  EXPECT_TRUE(shared_write(f, "AB", 2));
-  EXPECT_EQ(file_length(f), 14);
+  EXPECT_EQ(seek_file(f, 12), 0);  // beyond the end
+  EXPECT_EQ(shared_write(f, "AB", 2), 0);
+  int32_t length = 0;
+  EXPECT_EQ(file_length(f, length), 0);
+  EXPECT_EQ(length, 14);
   EXPECT_EQ(close_file(f), 0);
   EXPECT_EQ(read_file(dir.file("f")), std::string("0123456789\0\0AB", 14));
 }
@@ -140,20 +131,24 @@ TEST_F(SharedFile, RecordSizeCountsInRecords) {
   write_file(dir.file("idx"), std::string(20, 'r'));  // two whole records and a part
   DiskFile f;
   bind_file_name(f, dir.file("idx"));
-  open_mode = kOpenReadWriteDenyNone;
-  ASSERT_TRUE(shared_open(f, 8));
-  EXPECT_EQ(file_length(f), 2);
-  EXPECT_TRUE(seek_file(f, 1));
-  EXPECT_EQ(file_position(f), 1);
+  ASSERT_EQ(shared_open(f, kOpenReadWriteDenyNone, 8), 0);
+  int32_t length = 0;
+  EXPECT_EQ(file_length(f, length), 0);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(seek_file(f, 1), 0);
+  int32_t at = 0;
+  EXPECT_EQ(file_position(f, at), 0);
+  EXPECT_EQ(at, 1);
   char buf[24] = {};
   uint16_t got = 0;
-  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(shared_read(f, buf, 3, got), 0);
   EXPECT_EQ(got, 1) << "only one whole record follows position 1";
-  EXPECT_TRUE(seek_file(f, 3));
-  EXPECT_TRUE(shared_write(f, "ABCDEFGH", 1));
-  EXPECT_EQ(file_length(f), 4);
+  EXPECT_EQ(seek_file(f, 3), 0);
+  EXPECT_EQ(shared_write(f, "ABCDEFGH", 1), 0);
+  EXPECT_EQ(file_length(f, length), 0);
+  EXPECT_EQ(length, 4);
   EXPECT_EQ(truncate_file(f, 1), 0);
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
   EXPECT_EQ(read_file(dir.file("idx")), std::string(8, 'r'));
 }
 
@@ -162,14 +157,18 @@ TEST_F(SharedFile, StepsOnAClosedFileGive103) {
   bind_file_name(f, dir.file("f"));
   char buf[4];
   uint16_t got = 7;
-  EXPECT_FALSE(shared_read(f, buf, 4, got));
-  EXPECT_EQ(last_io_result, kDosFileNotOpen);
+  EXPECT_EQ(shared_read(f, buf, 4, got), kDosFileNotOpen);
   EXPECT_EQ(got, 0);
-  EXPECT_FALSE(shared_write(f, "x", 1));
-  EXPECT_EQ(last_io_result, kDosFileNotOpen);
-  EXPECT_FALSE(seek_file(f, 0));
-  EXPECT_EQ(take_io_error(), kDosFileNotOpen);
-  EXPECT_EQ(file_length(f), -1);
+  EXPECT_EQ(shared_write(f, "x", 1), kDosFileNotOpen);
+  EXPECT_EQ(seek_file(f, 0), kDosFileNotOpen);
+  int32_t length = 0;
+  EXPECT_EQ(file_length(f, length), kDosFileNotOpen);
+  EXPECT_EQ(length, -1);
+  int32_t at = 0;
+  EXPECT_EQ(file_position(f, at), kDosFileNotOpen);
+  EXPECT_EQ(at, -1);
+  EXPECT_EQ(truncate_file(f, 0), kDosFileNotOpen);
+  EXPECT_EQ(sync_file(f), kDosFileNotOpen);
   EXPECT_EQ(lock_region(f, 0, 1), kDosFileNotOpen);
   EXPECT_EQ(unlock_region(f, 0, 1), kDosFileNotOpen);
 }
@@ -183,12 +182,11 @@ TEST_F(SharedFile, AccessDeniedIsRepeatedRetryCountTimesWithoutPause) {
     return kDosAccessDenied;
   });
   const struct timespec start = monotonic_now();
-  EXPECT_FALSE(shared_write(f, "x", 1));
+  EXPECT_EQ(shared_write(f, "x", 1), kDosAccessDenied);
   EXPECT_EQ(calls, 150);
-  EXPECT_EQ(last_io_result, kDosAccessDenied);
   // With a pause of retry_delay_ms after each attempt this would take 15 seconds.
   EXPECT_LT(seconds_since(start), 5.0);
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
 }
 
 TEST_F(SharedFile, OnlyAccessDeniedIsRepeated) {
@@ -197,25 +195,23 @@ TEST_F(SharedFile, OnlyAccessDeniedIsRepeated) {
   struct Case {
     uint16_t fault;
     int failures;  // attempts that fail before the write goes through
-    bool ok;
     int calls;
-    int16_t code;
+    uint16_t code;
   } cases[] = {
-      {kDosAccessDenied, 3, true, 4, 0},
-      {kDosDiskFull, 1, false, 1, 101},
-      {kDosLockViolation, 1, false, 1, 33},
-      {kDosAccessDenied, 10, false, 5, 5},  // retry_count 5 runs out first
+      {kDosAccessDenied, 3, 4, 0},
+      {kDosDiskFull, 1, 1, 101},
+      {kDosLockViolation, 1, 1, 33},
+      {kDosAccessDenied, 10, 5, 5},  // retry_count 5 runs out first
   };
   retry_count = 5;
   for (const Case& c : cases) {
     int calls = 0;
     set_write_fault_hook([&](int) { return ++calls <= c.failures ? c.fault : uint16_t{0}; });
-    EXPECT_EQ(shared_write(f, "x", 1), c.ok) << "fault " << c.fault;
+    EXPECT_EQ(shared_write(f, "x", 1), c.code) << "fault " << c.fault;
     EXPECT_EQ(calls, c.calls) << "fault " << c.fault;
-    EXPECT_EQ(last_io_result, c.code) << "fault " << c.fault;
   }
   set_write_fault_hook({});
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
   EXPECT_EQ(read_file(dir.file("f")), "x");
 }
 
@@ -226,10 +222,10 @@ TEST_F(SharedFile, ReadRetriesToo) {
   set_read_fault_hook([&](int) { return ++calls <= 2 ? kDosAccessDenied : uint16_t{0}; });
   char buf[4] = {};
   uint16_t got = 0;
-  EXPECT_TRUE(shared_read(f, buf, 3, got));
+  EXPECT_EQ(shared_read(f, buf, 3, got), 0);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(std::string(buf, got), "abc");
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
 }
 
 TEST_F(SharedFile, NoAttemptsAtAllWithRetryCountZero) {
@@ -237,17 +233,16 @@ TEST_F(SharedFile, NoAttemptsAtAllWithRetryCountZero) {
   DiskFile f;
   bind_file_name(f, dir.file("f"));
   retry_count = 0;
-  EXPECT_FALSE(shared_open(f, 1));
-  EXPECT_EQ(last_io_result, kDosAccessDenied);
+  EXPECT_EQ(shared_open(f, kOpenReadWrite, 1), kDosAccessDenied);
   EXPECT_FALSE(f.is_open);
 }
 
-TEST_F(SharedFile, SingleStepsAndTheirPendingErrors) {
+TEST_F(SharedFile, SingleSteps) {
   DiskFile f;
   bind_file_name(f, dir.file("new"));
   EXPECT_EQ(create_file(f, 1), 0);
   EXPECT_TRUE(f.is_open);
-  EXPECT_TRUE(shared_write(f, "data", 4));
+  EXPECT_EQ(shared_write(f, "data", 4), 0);
   EXPECT_EQ(sync_file(f), 0);
   const uint32_t packed = ((30u << 9 | 2u << 5 | 28u) << 16) | (23u << 11 | 59u << 5 | 29u);
   EXPECT_EQ(set_file_time(f, packed), 0);
@@ -255,22 +250,18 @@ TEST_F(SharedFile, SingleStepsAndTheirPendingErrors) {
   EXPECT_EQ(get_file_time(f, back), 0);
   EXPECT_EQ(back, packed);
   EXPECT_EQ(close_file(f), 0);
-  EXPECT_EQ(open_file_once(f, 1), 0);  // open_mode 2 at start
+  EXPECT_EQ(open_file_once(f, kOpenReadWrite, 1), 0);
   EXPECT_EQ(close_file(f), 0);
-  EXPECT_EQ(take_io_error(), 0);
 
   EXPECT_EQ(erase_file(dir.file("NEW")), 0);
   EXPECT_EQ(erase_file(dir.file("new")), 2);
-  EXPECT_EQ(take_io_error(), 2);
-  EXPECT_EQ(open_file_once(f, 1), 2);
-  EXPECT_EQ(take_io_error(), 2);
+  EXPECT_EQ(open_file_once(f, kOpenReadWrite, 1), 2);
 }
 
 TEST_F(SharedFile, RenameRefusesToReplace) {
   write_file(dir.file("tmp"), "mine");
   write_file(dir.file("1.MSG"), "theirs");
   EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("1.msg")), kDosFileExists);
-  EXPECT_EQ(take_io_error(), kDosFileExists);
   EXPECT_EQ(read_file(dir.file("1.MSG")), "theirs");
   EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("2.MSG")), 0);
   EXPECT_EQ(read_file(dir.file("2.MSG")), "mine");
@@ -286,8 +277,7 @@ int lock_from_child(const std::string& path, int32_t offset) {
     retry_delay_ms = 1;
     DiskFile f;
     bind_file_name(f, path);
-    open_mode = kOpenReadWriteDenyNone;
-    if (!shared_open(f, 1)) _exit(99);
+    if (shared_open(f, kOpenReadWriteDenyNone, 1) != 0) _exit(99);
     _exit(lock_region(f, offset, 1));
   }
   int status = 0;
@@ -311,7 +301,7 @@ TEST_F(RegionLock, ExcludesASecondProcessUntilUnlocked) {
   EXPECT_EQ(lock_from_child(path, 1), 0);
   EXPECT_EQ(unlock_region(f, 0, 1), 0);
   EXPECT_EQ(lock_from_child(path, 0), 0);
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
 }
 
 TEST_F(RegionLock, SurvivesClosingAnotherOpenOfTheSameFile) {
@@ -320,7 +310,7 @@ TEST_F(RegionLock, SurvivesClosingAnotherOpenOfTheSameFile) {
   DiskFile other = open_existing(path);
   EXPECT_EQ(close_file(other), 0);
   EXPECT_EQ(lock_from_child(path, 0), 33);
-  close_file(holder);
+  EXPECT_EQ(close_file(holder), 0);
   EXPECT_EQ(lock_from_child(path, 0), 0) << "closing the holder releases the lock";
 }
 
@@ -334,8 +324,8 @@ TEST_F(RegionLock, HeldLockGives33AfterTheRetries) {
   EXPECT_EQ(lock_region(waiter, 0, 1), 33);
   // A pause follows every refused attempt, the last one included.
   EXPECT_GE(seconds_since(start), 5 * 0.020);
-  close_file(holder);
-  close_file(waiter);
+  EXPECT_EQ(close_file(holder), 0);
+  EXPECT_EQ(close_file(waiter), 0);
 }
 
 TEST_F(RegionLock, WaitsForALockReleasedMeanwhile) {
@@ -346,8 +336,7 @@ TEST_F(RegionLock, WaitsForALockReleasedMeanwhile) {
   if (pid == 0) {
     DiskFile f;
     bind_file_name(f, path);
-    open_mode = kOpenReadWriteDenyNone;
-    if (!shared_open(f, 1) || lock_region(f, 0, 1) != 0) _exit(1);
+    if (shared_open(f, kOpenReadWriteDenyNone, 1) != 0 || lock_region(f, 0, 1) != 0) _exit(1);
     (void)!write(ready[1], "L", 1);
     platform_sleep_ms(300);
     _exit(0);  // the lock goes with the process
@@ -362,7 +351,7 @@ TEST_F(RegionLock, WaitsForALockReleasedMeanwhile) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  close_file(f);
+  EXPECT_EQ(close_file(f), 0);
 }
 
 // The program's own settings: 150 attempts and 15 seconds of pauses.
@@ -373,8 +362,8 @@ TEST_F(RegionLock, HeldLockWithTheRealSettings) {
   const struct timespec start = monotonic_now();
   EXPECT_EQ(lock_region(waiter, 0, 1), 33);
   EXPECT_GE(seconds_since(start), 15.0);
-  close_file(holder);
-  close_file(waiter);
+  EXPECT_EQ(close_file(holder), 0);
+  EXPECT_EQ(close_file(waiter), 0);
 }
 
 TEST_F(SharedFile, FileExistsFindsFilesNotDirectories) {
@@ -419,7 +408,6 @@ TEST_F(SharedFile, ReadFileAt) {
   EXPECT_FALSE(path_exists(dir.file("missing")));
   EXPECT_EQ(read_file_at(dir.file("F"), buf, 4, 3), 0);
   EXPECT_EQ(std::string(buf, 4), "3456");
-  EXPECT_EQ(open_mode, kOpenReadDenyNone);
   char untouched[4] = {'-', '-', '-', '-'};
   EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 10), 0) << "at the end";
   EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 50), 0) << "beyond the end";
@@ -431,7 +419,6 @@ TEST_F(SharedFile, ReadFileAt) {
 TEST_F(SharedFile, WriteFileAt) {
   EXPECT_EQ(write_file_at(dir.file("new"), "abc", 3, 5), 0);
   EXPECT_EQ(read_file(dir.file("new")), std::string("\0\0\0\0\0abc", 8));
-  EXPECT_EQ(open_mode, kOpenReadWriteDenyNone);
   EXPECT_EQ(write_file_at(dir.file("NEW"), "XY", 2, 1), 0);
   EXPECT_EQ(read_file(dir.file("new")), std::string("\0XY\0\0abc", 8));
   EXPECT_EQ(write_file_at(dir.file("nodir/f"), "abc", 3, 0), 3);
@@ -520,9 +507,8 @@ TEST_F(SharedFile, CreateNewFileNeverTakesAnExistingEntry) {
   for (const std::string& name : {link_name, dir.file("taken")}) {
     SCOPED_TRACE(name);
     DiskFile file;
-    ASSERT_TRUE(bind_file_name(file, name));
+    bind_file_name(file, name);
     EXPECT_EQ(create_new_file(file, 1), kDosFileExists);
-    take_io_error();
     EXPECT_FALSE(file.is_open);
   }
   EXPECT_EQ(read_file(victim), "keep me");
@@ -531,9 +517,9 @@ TEST_F(SharedFile, CreateNewFileNeverTakesAnExistingEntry) {
   const std::string fresh = unique_file_name(dir.path());
   ASSERT_FALSE(fresh.empty());
   DiskFile file;
-  ASSERT_TRUE(bind_file_name(file, fresh));
+  bind_file_name(file, fresh);
   ASSERT_EQ(create_new_file(file, 1), 0);
-  ASSERT_TRUE(shared_write(file, "abc", 3));
+  ASSERT_EQ(shared_write(file, "abc", 3), 0);
   EXPECT_EQ(close_file(file), 0);
   EXPECT_EQ(file_size_by_name(fresh), 3);
 }

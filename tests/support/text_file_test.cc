@@ -81,11 +81,8 @@ TEST(TextFile, OpenCloseAndErrors) {
 
   write_file(dir.file("t"), "one\ntwo\n");
   ASSERT_EQ(f.open(dir.file("T")), 0);
-  EXPECT_EQ(open_mode, kOpenReadDenyNone);
   EXPECT_EQ(f.close(), 0);
   EXPECT_EQ(f.close(), kDosFileNotOpen);
-  open_mode = 2;
-  take_io_error();
 }
 
 TEST(TextFile, ReadErrorComesThroughStatus) {
@@ -101,8 +98,6 @@ TEST(TextFile, ReadErrorComesThroughStatus) {
   EXPECT_TRUE(f.at_end());
   set_read_fault_hook({});
   EXPECT_EQ(f.close(), 0);
-  open_mode = 2;
-  take_io_error();
 }
 
 TEST(TextFile, ReadsAnotherFileAfterReopening) {
@@ -117,7 +112,6 @@ TEST(TextFile, ReadsAnotherFileAfterReopening) {
   EXPECT_EQ(f.read_line(status), "second");
   EXPECT_TRUE(f.at_end());
   EXPECT_EQ(f.close(), 0);
-  open_mode = 2;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "config/text_helpers.h"
+#include "support/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,12 @@ TEST(SplitFirstWord, WalksThroughALineWithStripLeading) {
   EXPECT_EQ(split_first_word(line), "LOCAL");
 }
 
-TEST(NumberToText, Cases) {
-  EXPECT_EQ(number_to_text(7), "7");
-  EXPECT_EQ(number_to_text(0), "0");
-  EXPECT_EQ(number_to_text(-12), "-12");
-  EXPECT_EQ(number_to_text(32767), "32767");
-  EXPECT_EQ(number_to_text(-32768), "-32768");
+TEST(LongToText, SixteenBitSectionNumbers) {
+  EXPECT_EQ(long_to_text(7), "7");
+  EXPECT_EQ(long_to_text(0), "0");
+  EXPECT_EQ(long_to_text(-12), "-12");
+  EXPECT_EQ(long_to_text(32767), "32767");
+  EXPECT_EQ(long_to_text(-32768), "-32768");
 }
 
 TEST(TextToNumber, Cases) {

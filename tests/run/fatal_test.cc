@@ -1,4 +1,4 @@
-#include "support/fatal.h"
+#include "run/fatal.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -18,20 +18,20 @@ namespace {
 
 using testing::run_in_child_capturing;
 
-TEST(FatalIoError, NamesTheCodeAndEndsWithIt) {
+TEST(ReportFatal, NamesTheCodeAndEndsWithIt) {
   std::string out;
   EXPECT_EQ(run_in_child_capturing(
-                [] { fatal_io_error(2, "reading area list", "C:\\TM\\AREAS.BBS"); }, &out),
+                [] { _exit(report_fatal({2, "reading area list", "C:\\TM\\AREAS.BBS"})); }, &out),
             2);
   EXPECT_EQ(out, "Fatal error 2 (file not found) reading area list C:\\TM\\AREAS.BBS\r\n");
 }
 
-TEST(FatalIoError, SystemWordsForAnErrnoWithoutADosNumber) {
+TEST(ReportFatal, SystemWordsForAnErrnoWithoutADosNumber) {
   std::string out;
   EXPECT_EQ(run_in_child_capturing(
                 [] {
                   const uint16_t code = dos_code_from_errno(EIO);
-                  fatal_io_error(code, "reading include file", "SIG.TXT");
+                  _exit(report_fatal({code, "reading include file", "SIG.TXT"}));
                 },
                 &out),
             5);

@@ -1,0 +1,25 @@
+// The fatal I/O error line.
+#include "run/fatal.h"
+
+#include <string>
+
+#include "support/platform.h"
+
+namespace quelp {
+
+std::string fatal_line(const IoFailure& failure) {
+  std::string line = "Fatal error " + std::to_string(failure.code) + " (" +
+                     error_text(failure.code) + ") " + failure.what;
+  if (!failure.path.empty()) {
+    line += ' ';
+    line += failure.path;
+  }
+  return line;
+}
+
+int report_fatal(const IoFailure& failure) {
+  console_line(fatal_line(failure));
+  return failure.code == 0 ? 1 : failure.code;
+}
+
+}  // namespace quelp

@@ -1,0 +1,18 @@
+// The program's fatal end: a file step that nothing can recover from ends the run with
+// one console line naming the DOS error number, and that number is the exit code.
+#pragma once
+
+#include <string>
+
+#include "support/io_failure.h"
+
+namespace quelp {
+
+// The line report_fatal prints, for the tools that tell what a run would print.
+std::string fatal_line(const IoFailure& failure);
+
+// Prints "Fatal error <code> (<words>) <what> <file>" and gives the run's exit code: the
+// failure's code (1 for a code of 0).
+int report_fatal(const IoFailure& failure);
+
+}  // namespace quelp
