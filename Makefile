@@ -1,23 +1,35 @@
 # Two entry points: `make example` builds quelp and runs it on the bundled example
 # setup; `make test` builds and runs the test suite, normally and under the sanitizers.
+# `make install` (PREFIX, DESTDIR) and `make package` (a Debian package) install it.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build build-sanitize example test test-normal test-sanitize format tidy clean
+.PHONY: all build configure-tests build-sanitize example test test-normal test-sanitize \
+  format tidy install package clean
 
 all: build
 
+# The program alone: needs only cmake and a compiler. A build directory that `make test`
+# configured keeps its tests and -Werror.
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
+# The same build directory with the tests and warnings as errors.
+configure-tests:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUELP_WERROR=ON
+
 build-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON \
+	  -DBUILD_TESTING=ON -DQUELP_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
 
 example: build
 	bash examples/run-example.sh build/quelp
 
-test-normal: build
+test-normal: configure-tests
+	cmake --build build -j $(JOBS)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: build-sanitize
@@ -29,8 +41,18 @@ test: test-normal test-sanitize
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
-tidy: build
+tidy:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_WERROR=ON
+	cmake --build build -j $(JOBS)
 	clang-tidy -p build --quiet $$(git ls-files 'src/*.cc')
+
+# Installs below $(DESTDIR)$(PREFIX): bin/quelp, the manual pages, share/doc/quelp.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# build/quelp_<version>_<arch>.deb, installing to /usr (needs dpkg-dev).
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize run

@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
 # Runs quelp on a fresh copy of the example host setup and shows what it wrote.
 #   run-example.sh <path-to-quelp> [work-directory]
-# The work directory (default: run/example below the repository) is removed and made
-# again on every run, so the repository itself never gains files.
+# The work directory (default in a source tree: run/example below the repository; an
+# installed copy needs it given) is removed and made again on every run, so the
+# repository itself never gains files. An existing directory is only replaced when it
+# holds an earlier example run.
 set -euo pipefail
 
-quelp="$(realpath "${1:?usage: run-example.sh <path-to-quelp> [work-directory]}")"
+usage="usage: run-example.sh <path-to-quelp> [work-directory]"
+quelp="$(realpath "${1:?$usage}")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="${2:-$here/../run/example}"
+if [ -n "${2:-}" ]; then
+  work="$2"
+elif [ -f "$here/../CMakeLists.txt" ]; then
+  work="$here/../run/example"
+else
+  echo "$usage (give the work directory)" >&2
+  exit 2
+fi
+if [ -e "$work" ] && [ ! -f "$work/QUELP.CFG" ] && [ -n "$(ls -A "$work" 2>/dev/null)" ]; then
+  echo "run-example.sh: $work is not empty and holds no earlier example run; not replacing it" >&2
+  exit 2
+fi
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -99,7 +99,10 @@ std::string ConfigFile::read_line() {
   return cut_text(text, kLineKeepLength);
 }
 void ConfigFile::find_section(std::string_view name) {
-  std::string header = "[" + cut_text(name, kConfigNameLength) + "]";
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
+  std::string header(1, '[');
+  header += cut_text(name, kConfigNameLength);
+  header += ']';
   seek(0);
   while (true) {
     std::string line = upper_case(read_line());

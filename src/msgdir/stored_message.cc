@@ -39,7 +39,11 @@ std::string piece(std::string_view text, size_t first, size_t last) {
 
 std::string two_digit_month(std::string_view abbreviation) {
   const int month = month_number(abbreviation);
-  return month < 10 ? "0" + long_to_text(month) : long_to_text(month);
+  // Inserted rather than written "0" + text: GCC 12 at -O3 reports a false -Wrestrict
+  // overlap in the inlined concatenation.
+  std::string text = long_to_text(month);
+  if (month < 10) text.insert(0, 1, '0');
+  return text;
 }
 
 }  // namespace

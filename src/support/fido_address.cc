@@ -8,7 +8,12 @@ namespace quelp {
 
 std::string format_address(const FidoAddress& address) {
   std::string text = format_address_3d(address);
-  if (address.point != 0) text += "." + long_to_text(address.point);
+  if (address.point != 0) {
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict overlap in
+    // "." + text.
+    text += '.';
+    text += long_to_text(address.point);
+  }
   return text;
 }
 

@@ -48,7 +48,8 @@ TEST(CommandLineTest, Table) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& p : c.parameters) shown += "[" + p.substr(0, 20) + "] ";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict in "[" + text.
+    for (const std::string& p : c.parameters) shown.append("[").append(p, 0, 20).append("] ");
     SCOPED_TRACE(shown);
     CommandLine command = interpret_command_line(c.parameters);
     EXPECT_EQ(command.action, c.action);
