@@ -2,7 +2,6 @@
 #include "config/config_lines.h"
 
 #include "config/config_file.h"
-#include "support/text_format.h"
 #include "support/platform.h"
 #include "support/text_format.h"
 

@@ -11,9 +11,9 @@
 namespace quelp {
 
 struct ConfigLine {
-  int number = 0;        // 1 for the first line
-  std::string text;      // as ConfigFile::read_line gives it: no line end, at most 253
-  size_t length = 0;     // characters of the line before the cut
+  int number = 0;     // 1 for the first line
+  std::string text;   // as ConfigFile::read_line gives it: no line end, at most 253
+  size_t length = 0;  // characters of the line before the cut
 };
 
 class ConfigLines {

@@ -10,9 +10,8 @@ namespace quelp {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday",
-                                                       "Wednesday", "Thursday", "Friday",
-                                                       "Saturday"};
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 12> kMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
@@ -104,9 +103,9 @@ std::string matched_days(const DatePart& part, unsigned bits) {
     const std::string month(kMonths[part.month - 1]);
     return every_weekday ? "days in " + month : weekday_list(bits, true) + " in " + month;
   }
-  std::string text = part.month == 0 ? "day " + std::to_string(part.day) + " of each month"
-                                     : std::to_string(part.day) + " " +
-                                           std::string(kMonths[part.month - 1]);
+  std::string text = part.month == 0
+                         ? "day " + std::to_string(part.day) + " of each month"
+                         : std::to_string(part.day) + " " + std::string(kMonths[part.month - 1]);
   if (!every_weekday) text += " when it is " + weekday_list(bits, false);
   return text;
 }
@@ -119,8 +118,7 @@ std::string never_due_reason(std::string_view send_date) {
   if (part.month > 12) return "there is no month " + std::to_string(part.month);
   if (part.day > 31) return "there is no day " + std::to_string(part.day);
   if (part.day != 0 && part.month != 0 && part.day > kMostDays[part.month - 1]) {
-    return "there is no " + std::to_string(part.day) + " " +
-           std::string(kMonths[part.month - 1]);
+    return "there is no " + std::to_string(part.day) + " " + std::string(kMonths[part.month - 1]);
   }
   if (weekday_bits(send_date, part) != 0) return "";
   const std::vector<std::string> words = day_words(send_date);

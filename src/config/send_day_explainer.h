@@ -15,8 +15,7 @@ inline constexpr std::string_view kKnownDayNames = "SUN MON TUE WEN THU FRI SAT 
 
 // Empty when the value (as read, upper-cased) is due on the date; otherwise why not, e.g.
 // "SENDDATE 01-01 ALL matches only 1 January" or "SENDDATE 00-00 is never due: ...".
-std::string why_not_due(std::string_view send_date, uint16_t day, uint16_t month,
-                        uint16_t weekday);
+std::string why_not_due(std::string_view send_date, uint16_t day, uint16_t month, uint16_t weekday);
 
 // Empty when the value is due on at least one date of some year; otherwise the reason,
 // e.g. "no weekday and no ALL after the date".

@@ -26,8 +26,8 @@ struct JamPart {
 
 // The files open_base opens, in its order; the last-read file is not needed to post.
 constexpr std::array<JamPart, 3> kJamParts = {{{kJamHeaderExtension, "header file"},
-                                              {kJamTextExtension, "text file"},
-                                              {kJamIndexExtension, "index file"}}};
+                                               {kJamTextExtension, "text file"},
+                                               {kJamIndexExtension, "index file"}}};
 
 }  // namespace
 

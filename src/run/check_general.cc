@@ -1,6 +1,6 @@
 // The check of [General].
-#include "support/text_format.h"
 #include "run/config_check.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -35,8 +35,8 @@ void check_message_count(CheckContext& context, const std::string& value) {
   } else if (number == 0) {
     findings.error(line, "NUMMSGS is 0: the run posts nothing");
   } else if (number < 0) {
-    findings.error(line, "NUMMSGS " + value + " is negative: the run reads it as " +
-                             std::to_string(seen));
+    findings.error(
+        line, "NUMMSGS " + value + " is negative: the run reads it as " + std::to_string(seen));
   } else if (number > 255) {
     findings.error(line, "NUMMSGS " + value + " is above 255: the run reads it as " +
                              std::to_string(seen) + (seen == 0 ? " and posts nothing" : ""));

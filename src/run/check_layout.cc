@@ -3,11 +3,11 @@
 
 #include "config/config_lines.h"
 #include "config/message_definition.h"
-#include "support/text_format.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
 #include "run/once_a_day.h"
 #include "support/platform.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -49,12 +49,11 @@ void check_headers(CheckContext& context) {
     const std::string stripped = strip_leading(line.text, ' ');
     if (stripped.empty() || stripped[0] != '[') continue;
     const size_t close = stripped.find(']');
-    const std::string name = upper_case(stripped.substr(1, close == std::string::npos
-                                                               ? std::string::npos
-                                                               : close - 1));
+    const std::string name =
+        upper_case(stripped.substr(1, close == std::string::npos ? std::string::npos : close - 1));
     if (line.text[0] != '[') {
-      context.findings.warning(line.number, "an indented header is not recognised: [" + name +
-                                                "] is not found here");
+      context.findings.warning(
+          line.number, "an indented header is not recognised: [" + name + "] is not found here");
       continue;
     }
     if (close == std::string::npos) {
@@ -104,8 +103,10 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
     const std::string before_tab = word.substr(0, tab);
     if (line.text.find('%') != std::string::npos) {
       if (find_known_key(before_tab, kind) != nullptr) {
-        findings.warning(line.number, "the line holds \"%\": the run takes it for a comment "
-                                      "and skips this " + before_tab + " line");
+        findings.warning(line.number,
+                         "the line holds \"%\": the run takes it for a comment "
+                         "and skips this " +
+                             before_tab + " line");
       }
       continue;
     }
@@ -114,7 +115,8 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
       if (tab != std::string::npos && find_known_key(before_tab, kind) != nullptr) {
         findings.warning(line.number, "a tab follows " + before_tab +
                                           ": only blanks separate a key from its value, so the "
-                                          "run does not see this " + before_tab + " line");
+                                          "run does not see this " +
+                                          before_tab + " line");
         continue;
       }
       const std::string nearest = nearest_known_key(word, kind);
@@ -175,14 +177,16 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
                                      found.value + "\"");
       }
       if (strip_leading(lines[found.stop].text, ' ').find(' ') == std::string::npos) {
-        findings.warning(number, name + " has no value: the run reads \"" + name + "\" as its value");
+        findings.warning(number,
+                         name + " has no value: the run reads \"" + name + "\" as its value");
       }
     } else if (found.word != name && found.word.find(name) != std::string::npos &&
                first_line.count(name) != 0) {
       findings.warning(number, "key " + found.word + " contains " + name +
-                                   ": the run's lookup of " + name + " stops here and never "
-                                   "reaches the " + name + " line " +
-                                   std::to_string(first_line[name]));
+                                   ": the run's lookup of " + name +
+                                   " stops here and never "
+                                   "reaches the " +
+                                   name + " line " + std::to_string(first_line[name]));
     }
   }
   return read_lines;

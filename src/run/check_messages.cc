@@ -3,7 +3,6 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "support/text_format.h"
 #include "run/base_target.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
@@ -11,6 +10,7 @@
 #include "run/include_file.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -52,8 +52,8 @@ void check_address(CheckContext& context, const std::map<std::string, int>& read
                                            ": write zone:net/node or zone:net/node.point");
 }
 
-void check_send_date(CheckContext& context, const std::map<std::string, int>& read,
-                     int header_line, const std::string& send_date) {
+void check_send_date(CheckContext& context, const std::map<std::string, int>& read, int header_line,
+                     const std::string& send_date) {
   CheckFindings& findings = context.findings;
   const auto at = read.find("SENDDATE");
   if (at == read.end()) {
@@ -71,8 +71,8 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
       }
     }
     if (!inside.empty()) {
-      findings.warning(line, "SENDDATE: " + name + " is no day name, but the rule finds " +
-                                 inside + " in it");
+      findings.warning(
+          line, "SENDDATE: " + name + " is no day name, but the rule finds " + inside + " in it");
     } else {
       unknown_errors = true;
       findings.error(line, "SENDDATE: unknown day name " + name + " (the rule knows " +
@@ -101,13 +101,15 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   const int line = at == read.end() ? header_line : at->second;
   if (message.area_missing) {
     if (message.area.empty()) {
-      context.findings.error(line, "no AREA: when due, a run prints \"No AREA given, message "
-                                   "skipped\"");
+      context.findings.error(line,
+                             "no AREA: when due, a run prints \"No AREA given, message "
+                             "skipped\"");
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
-                                       context.settings.area_list_file + ": when due, a run "
-                                       "prints \"Area " + message.area +
-                                       " not found in area list, message skipped\"");
+                                       context.settings.area_list_file +
+                                       ": when due, a run "
+                                       "prints \"Area " +
+                                       message.area + " not found in area list, message skipped\"");
     }
     return;
   }
@@ -125,8 +127,8 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   const size_t start = context.lines.section_start(name, &header);
   if (header < 0) {
     findings.warning(context.count_line,
-                     "NUMMSGS is " + std::to_string(context.message_count) +
-                         " but there is no [" + name +
+                     "NUMMSGS is " + std::to_string(context.message_count) + " but there is no [" +
+                         name +
                          "] section: the run reads default values for it (no SENDDATE: never "
                          "due)");
     return;
@@ -139,8 +141,9 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
   if (read.count("SENDERADDRESS") == 0) {
-    findings.warning(header_line, "no SENDERADDRESS: the run writes 0:0/0 and a MSGID without "
-                                  "an address");
+    findings.warning(header_line,
+                     "no SENDERADDRESS: the run writes 0:0/0 and a MSGID without "
+                     "an address");
   }
   check_address(context, read, "SENDERADDRESS", definition.sender_address);
   check_address(context, read, "RECADDRESS", definition.recipient_address);
@@ -168,10 +171,10 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   if (std::optional<IoFailure> failure =
           prepare_outgoing_message(context.settings, definition, context.areas, message)) {
     if (!context.area_list_failed) {
-      context.findings.error(context.area_list_line,
-                             "the area list " + context.settings.area_list_file +
-                                 " cannot be read; a run stops with \"" + fatal_line(*failure) +
-                                 "\"");
+      context.findings.error(context.area_list_line, "the area list " +
+                                                         context.settings.area_list_file +
+                                                         " cannot be read; a run stops with \"" +
+                                                         fatal_line(*failure) + "\"");
     }
     context.area_list_failed = true;
     return;

@@ -22,10 +22,10 @@ struct CheckContext {
   // blanks spoil it (so that the sections are checked all the same).
   int message_count = 0;
   bool general_complete = false;
-  int general_line = 0;   // the [General] header, 0 when there is none
-  int count_line = 0;     // the NUMMSGS line (or the [General] header)
-  int area_list_line = 0; // the TMBBS line (or the [General] header)
-  AreaList areas;           // the area list as the run reads it
+  int general_line = 0;    // the [General] header, 0 when there is none
+  int count_line = 0;      // the NUMMSGS line (or the [General] header)
+  int area_list_line = 0;  // the TMBBS line (or the [General] header)
+  AreaList areas;          // the area list as the run reads it
   bool area_list_failed = false;
 };
 

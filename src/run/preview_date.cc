@@ -25,9 +25,8 @@ unsigned days_in_month(unsigned year, unsigned month) {
 uint16_t weekday_of(unsigned year, unsigned month, unsigned day) {
   constexpr std::array<unsigned, 12> kOffsets = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
   if (month < 3) --year;
-  return static_cast<uint16_t>((year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] +
-                                day) %
-                               7);
+  return static_cast<uint16_t>(
+      (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7);
 }
 
 bool read_digits(std::string_view text, size_t start, size_t count, unsigned& value) {
@@ -40,8 +39,7 @@ bool read_digits(std::string_view text, size_t start, size_t count, unsigned& va
 }
 
 std::string two_digits(unsigned value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) +
-         static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
 }  // namespace

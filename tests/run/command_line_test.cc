@@ -68,8 +68,8 @@ TEST(CommandLineTest, OnlyDashHAndDashDashHelpAddTheOptionList) {
     std::vector<std::string> parameters;
     bool option_list;
   } cases[] = {
-      {{"-h"}, true},          {{"--help"}, true},      {{"--help", "/F"}, true},
-      {{"/?"}, false},         {{"HELP?"}, false},      {{"-h", "A", "B"}, false},
+      {{"-h"}, true},           {{"--help"}, true},        {{"--help", "/F"}, true},
+      {{"/?"}, false},          {{"HELP?"}, false},        {{"-h", "A", "B"}, false},
       {{"A", "B", "C"}, false}, {{"MY.CFG", "-h"}, false},
   };
   for (const auto& c : cases) {

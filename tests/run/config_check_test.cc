@@ -103,41 +103,56 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
       {"[General] key missing",
        "[General]\nTMPATH host/\nNUMMSGS 1\n" + std::string(kMessage),
        {"C.CFG:1: error: [General] has no TMBBS" + general_error}},
-      {"NUMMSGS no number", general_without_count + "NUMMSGS many\n",
+      {"NUMMSGS no number",
+       general_without_count + "NUMMSGS many\n",
        {"C.CFG:4: error: NUMMSGS \"many\" is not a number: the run reads it as 0 and posts "
         "nothing"}},
-      {"NUMMSGS 0", general_without_count + "NUMMSGS 0\n",
+      {"NUMMSGS 0",
+       general_without_count + "NUMMSGS 0\n",
        {"C.CFG:4: error: NUMMSGS is 0: the run posts nothing"}},
-      {"NUMMSGS wraps", general_without_count + "NUMMSGS 257\n" + kMessage,
+      {"NUMMSGS wraps",
+       general_without_count + "NUMMSGS 257\n" + kMessage,
        {"C.CFG:4: error: NUMMSGS 257 is above 255: the run reads it as 1"}},
-      {"NUMMSGS 256", general_without_count + "NUMMSGS 256\n",
+      {"NUMMSGS 256",
+       general_without_count + "NUMMSGS 256\n",
        {"C.CFG:4: error: NUMMSGS 256 is above 255: the run reads it as 0 and posts nothing"}},
-      {"NUMMSGS trailing blank", general_without_count + "NUMMSGS 1 \n" + kMessage,
+      {"NUMMSGS trailing blank",
+       general_without_count + "NUMMSGS 1 \n" + kMessage,
        {"C.CFG:4: error: NUMMSGS \"1 \" ends in a blank: the run reads it as 0 and posts "
         "nothing"}},
-      {"section missing", general_without_count + "NUMMSGS 2\n" + kMessage,
+      {"section missing",
+       general_without_count + "NUMMSGS 2\n" + kMessage,
        {"C.CFG:4: warning: NUMMSGS is 2 but there is no [MESSAGE-2] section: the run reads "
         "default values for it (no SENDDATE: never due)"}},
-      {"section beyond", std::string(kGeneral) + kMessage + "[MESSAGE-2]\nSENDDATE 00-00 ALL\n",
+      {"section beyond",
+       std::string(kGeneral) + kMessage + "[MESSAGE-2]\nSENDDATE 00-00 ALL\n",
        {"C.CFG:11: warning: [MESSAGE-2] lies beyond NUMMSGS 1: never posted"}},
-      {"unknown key near a known one", kGeneral + message_with("SENDERADRESS 2:280/5555\n"),
+      {"unknown key near a known one",
+       kGeneral + message_with("SENDERADRESS 2:280/5555\n"),
        {"C.CFG:10: warning: unknown key SENDERADRESS, did you mean SENDERADDRESS?"}},
-      {"unknown key", kGeneral + message_with("COLOUR blue\n"),
+      {"unknown key",
+       kGeneral + message_with("COLOUR blue\n"),
        {"C.CFG:10: warning: unknown key COLOUR"}},
-      {"unknown key in [General]", "[General]\nTMPATH host/\nTMBS TM.BBS\nTMBBS TM.BBS\n"
-                                   "NUMMSGS 0\n",
+      {"unknown key in [General]",
+       "[General]\nTMPATH host/\nTMBS TM.BBS\nTMBBS TM.BBS\n"
+       "NUMMSGS 0\n",
        {"C.CFG:3: warning: unknown key TMBS, did you mean TMBBS?",
         "C.CFG:5: error: NUMMSGS is 0: the run posts nothing"}},
-      {"key twice", kGeneral + message_with("SUBJECT One\nSUBJECT Two\n"),
+      {"key twice",
+       kGeneral + message_with("SUBJECT One\nSUBJECT Two\n"),
        {"C.CFG:11: warning: SUBJECT given again (first on line 10): the first one counts"}},
-      {"trailing blank", kGeneral + message_with("SUBJECT Hello  \n"),
+      {"trailing blank",
+       kGeneral + message_with("SUBJECT Hello  \n"),
        {"C.CFG:10: warning: the value of SUBJECT ends in a blank: the run sees \"Hello  \""}},
-      {"key without value", kGeneral + message_with("SUBJECT\n"),
+      {"key without value",
+       kGeneral + message_with("SUBJECT\n"),
        {"C.CFG:10: warning: SUBJECT has no value: the run reads \"SUBJECT\" as its value"}},
-      {"percent sign", kGeneral + message_with("SUBJECT 100% sure\n"),
+      {"percent sign",
+       kGeneral + message_with("SUBJECT 100% sure\n"),
        {"C.CFG:10: warning: the line holds \"%\": the run takes it for a comment and skips this "
         "SUBJECT line"}},
-      {"tab after key", kGeneral + message_with("SUBJECT\tHello\n"),
+      {"tab after key",
+       kGeneral + message_with("SUBJECT\tHello\n"),
        {"C.CFG:10: warning: a tab follows SUBJECT: only blanks separate a key from its value, "
         "so the run does not see this SUBJECT line"}},
       {"key hidden by a longer key",
@@ -147,28 +162,35 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
         "C.CFG:8: warning: unknown key XAREA, did you mean AREA?",
         "C.CFG:8: warning: key XAREA contains AREA: the run's lookup of AREA stops here and "
         "never reaches the AREA line 9"}},
-      {"never due", kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00\nSENDERADDRESS 2:280/5555\n"
-                                           "AREA NETMAIL\n"),
+      {"never due",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00\nSENDERADDRESS 2:280/5555\n"
+                              "AREA NETMAIL\n"),
        {"C.CFG:6: error: SENDDATE 00-00 can never be due: no weekday and no ALL after the date"}},
-      {"no such day", kGeneral + std::string("[MESSAGE-1]\nSENDDATE 31-04 ALL\n"
-                                             "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+      {"no such day",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 31-04 ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
        {"C.CFG:6: error: SENDDATE 31-04 ALL can never be due: there is no 31 April"}},
-      {"no SENDDATE", kGeneral + std::string("[MESSAGE-1]\nSENDERADDRESS 2:280/5555\n"
-                                             "AREA NETMAIL\n"),
+      {"no SENDDATE",
+       kGeneral + std::string("[MESSAGE-1]\nSENDERADDRESS 2:280/5555\n"
+                              "AREA NETMAIL\n"),
        {"C.CFG:5: error: no SENDDATE: the message is never due"}},
-      {"unknown day name", kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 MON,WED\n"
-                                                  "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+      {"unknown day name",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 MON,WED\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
        {"C.CFG:6: error: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU FRI "
         "SAT ALL); Wednesday is spelled WEN"}},
-      {"only unknown day names", kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 WED\n"
-                                                        "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+      {"only unknown day names",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 WED\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
        {"C.CFG:6: error: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU FRI "
         "SAT ALL); Wednesday is spelled WEN"}},
-      {"day name inside a word", kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 SMALL\n"
-                                                        "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+      {"day name inside a word",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 SMALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
        {"C.CFG:6: warning: SENDDATE: SMALL is no day name, but the rule finds ALL in it"}},
-      {"day no number", kGeneral + std::string("[MESSAGE-1]\nSENDDATE XX-12 ALL\n"
-                                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+      {"day no number",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE XX-12 ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
        {"C.CFG:6: warning: SENDDATE day \"XX\" is no number: the rule takes it as 00 (any day)"}},
       {"address without node",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280\n"
@@ -184,41 +206,54 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\n"),
        {"C.CFG:5: warning: no SENDERADDRESS: the run writes 0:0/0 and a MSGID without an "
         "address"}},
-      {"area not listed", kGeneral + message_with("", "BADTAG"),
+      {"area not listed",
+       kGeneral + message_with("", "BADTAG"),
        {"C.CFG:9: error: AREA \"BADTAG\" is not in the area list host/TM.BBS: when due, a run "
         "prints \"Area BADTAG not found in area list, message skipped\""}},
-      {"area with a trailing blank", kGeneral + message_with("", "LOCAL "),
+      {"area with a trailing blank",
+       kGeneral + message_with("", "LOCAL "),
        {"C.CFG:9: warning: the value of AREA ends in a blank: the run sees \"LOCAL \"",
         "C.CFG:9: error: AREA \"LOCAL \" is not in the area list host/TM.BBS: when due, a run "
         "prints \"Area LOCAL  not found in area list, message skipped\""}},
-      {"base missing", kGeneral + message_with("", "GONE"),
+      {"base missing",
+       kGeneral + message_with("", "GONE"),
        {"C.CFG:9: error: area GONE: *.msg directory host/msgs/GONE: directory not found"}},
-      {"JAM base incomplete", kGeneral + message_with("", "HALF"),
+      {"JAM base incomplete",
+       kGeneral + message_with("", "HALF"),
        {"C.CFG:9: error: area HALF: JAM base host/msgs/half: text file not found"}},
       {"area list missing",
        "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n" + message_with("", "LOCAL"),
        {"C.CFG:3: error: the area list host/NO.BBS cannot be read; a run stops with \"Fatal "
         "error 2 (file not found) reading area list host/NO.BBS\""}},
-      {"include missing", kGeneral + message_with("INCLUDE rulez.txt\n"),
+      {"include missing",
+       kGeneral + message_with("INCLUDE rulez.txt\n"),
        {"C.CFG:10: warning: INCLUDE rulez.txt: not found; a run prints \"Include file doesn't "
         "exist\" and posts the message without it"}},
-      {"too many text lines", kGeneral + message_with(many_lines),
+      {"too many text lines",
+       kGeneral + message_with(many_lines),
        {"C.CFG:34: warning: more than 24 MSGTEXT lines: this one and the ones after it are "
         "dropped"}},
-      {"text line too long", kGeneral + message_with("MSGTEXT " + std::string(81, 't') + "\n"),
+      {"text line too long",
+       kGeneral + message_with("MSGTEXT " + std::string(81, 't') + "\n"),
        {"C.CFG:10: warning: MSGTEXT line of 81 characters: the run keeps the first 80"}},
-      {"line too long", kGeneral + message_with("SUBJECT " + std::string(250, 's') + "\n"),
+      {"line too long",
+       kGeneral + message_with("SUBJECT " + std::string(250, 's') + "\n"),
        {"C.CFG:10: warning: line of 258 characters: the run reads only the first 253"}},
-      {"origin too long", kGeneral + message_with("ORIGIN " + std::string(51, 'o') + "\n", "LOCAL"),
+      {"origin too long",
+       kGeneral + message_with("ORIGIN " + std::string(51, 'o') + "\n", "LOCAL"),
        {"C.CFG:10: warning: ORIGIN of 51 characters: the run keeps the first 50"}},
-      {"flags in an echo area", kGeneral + message_with("FLAGS CRA\n", "LOCAL"),
+      {"flags in an echo area",
+       kGeneral + message_with("FLAGS CRA\n", "LOCAL"),
        {"C.CFG:10: warning: FLAGS are for netmail only: ignored in an echo area"}},
-      {"indented header", std::string(kGeneral) + kMessage + "  [MESSAGE-2]\n",
+      {"indented header",
+       std::string(kGeneral) + kMessage + "  [MESSAGE-2]\n",
        {"C.CFG:11: warning: an indented header is not recognised: [MESSAGE-2] is not found here"}},
-      {"unknown section", std::string(kGeneral) + kMessage + "[MESSAGE-07]\n[Extra]\n",
+      {"unknown section",
+       std::string(kGeneral) + kMessage + "[MESSAGE-07]\n[Extra]\n",
        {"C.CFG:11: warning: unknown section [MESSAGE-07]: never read",
         "C.CFG:12: warning: unknown section [EXTRA]: never read"}},
-      {"second section", std::string(kGeneral) + kMessage + "[MESSAGE-1]\n",
+      {"second section",
+       std::string(kGeneral) + kMessage + "[MESSAGE-1]\n",
        {"C.CFG:11: warning: second [MESSAGE-1] section: only the first one is read"}},
       {"optional [General] keys",
        "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nLOGFILE quelp.log\n"
@@ -232,11 +267,13 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
     const CheckResult result = check(c.config);
     EXPECT_EQ(result.findings, c.findings);
     int errors = 0;
-    for (const std::string& line : c.findings) errors += line.find(": error: ") != std::string::npos;
+    for (const std::string& line : c.findings)
+      errors += line.find(": error: ") != std::string::npos;
     EXPECT_EQ(result.exit_code, errors > 0 ? 1 : 0);
     const int warnings = static_cast<int>(c.findings.size()) - errors;
     EXPECT_EQ(result.count, std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-                                std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings"));
+                                std::to_string(warnings) +
+                                (warnings == 1 ? " warning" : " warnings"));
   }
 }
 
@@ -269,9 +306,8 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
   const std::string prefix =
       geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   testing::RunResult run;
-  run.exit_code = run_command("cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY
-                              "' --check C.CFG",
-                              &run.output);
+  run.exit_code = run_command(
+      "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
   const CheckResult result = parse(run);
   EXPECT_EQ(result.findings,
             (std::vector<std::string>{
@@ -281,9 +317,8 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
                 "C.CFG:9: error: area LOCAL: *.msg directory host/msgs/local: directory not "
                 "writable (access denied)"}));
   ASSERT_EQ(chmod(dir_.file("C.CFG").c_str(), 0666), 0);
-  run.exit_code = run_command("cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY
-                              "' --check C.CFG",
-                              &run.output);
+  run.exit_code = run_command(
+      "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
   EXPECT_EQ(parse(run).findings,
             std::vector<std::string>{"C.CFG:9: error: area LOCAL: *.msg directory "
                                      "host/msgs/local: directory not writable (access denied)"});

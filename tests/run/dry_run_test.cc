@@ -41,8 +41,8 @@ std::vector<std::string> block_heads(const std::string& output) {
 }
 
 std::string config_of(const std::vector<std::string>& sections) {
-  std::string text = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " +
-                     std::to_string(sections.size()) + "\n";
+  std::string text =
+      "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(sections.size()) + "\n";
   for (size_t i = 0; i < sections.size(); ++i) {
     text += "[MESSAGE-" + std::to_string(i + 1) + "]\nSENDERADDRESS 2:280/5555.0\n" +
             "RECNAME Sysop\nRECADDRESS 2:280/1\n" + sections[i];
@@ -66,15 +66,12 @@ class DryRunTest : public ::testing::Test {
 };
 
 TEST_F(DryRunTest, DatesAgainstOneConfiguration) {
-  write_file(dir_.file("QUELP.CFG"),
-             config_of({"SENDDATE 00-00 ALL\nAREA NETMAIL\n",
-                        "SENDDATE 00-00 MON,WEN,FRI\nAREA NETMAIL\n",
-                        "SENDDATE 01-01 ALL\nAREA NETMAIL\n",
-                        "SENDDATE 29-02 ALL\nAREA NETMAIL\n",
-                        "SENDDATE 00-00 SAT SUN\nAREA NETMAIL\n",
-                        "SENDDATE 15-00 ALL\nAREA NETMAIL\n",
-                        "SENDDATE 00-12 THU\nAREA NETMAIL\n",
-                        "SENDDATE 00-00 WED\nAREA NETMAIL\n"}));
+  write_file(
+      dir_.file("QUELP.CFG"),
+      config_of({"SENDDATE 00-00 ALL\nAREA NETMAIL\n", "SENDDATE 00-00 MON,WEN,FRI\nAREA NETMAIL\n",
+                 "SENDDATE 01-01 ALL\nAREA NETMAIL\n", "SENDDATE 29-02 ALL\nAREA NETMAIL\n",
+                 "SENDDATE 00-00 SAT SUN\nAREA NETMAIL\n", "SENDDATE 15-00 ALL\nAREA NETMAIL\n",
+                 "SENDDATE 00-12 THU\nAREA NETMAIL\n", "SENDDATE 00-00 WED\nAREA NETMAIL\n"}));
   const std::string every = "[MESSAGE-1] due";
   const std::string weekdays =
       "[MESSAGE-2] not due: SENDDATE 00-00 MON,WEN,FRI matches only Mondays, Wednesdays and "
@@ -209,7 +206,8 @@ TEST_F(DryRunTest, VerboseTextIsWhatTheRunStores) {
     if (line == "  text:") {
       texts.emplace_back();
       in_text = true;
-    } else if (line.starts_with("[MESSAGE-") || line.find(" messages due on ") != std::string::npos) {
+    } else if (line.starts_with("[MESSAGE-") ||
+               line.find(" messages due on ") != std::string::npos) {
       if (in_text) texts.back().pop_back();
       in_text = false;
     } else if (in_text && !line.starts_with("    ^AMSGID")) {
@@ -217,8 +215,9 @@ TEST_F(DryRunTest, VerboseTextIsWhatTheRunStores) {
     }
   }
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], (std::vector<std::string>{"    ^AINTL 2:280/1 2:280/5555", "    ^AFLAGS KFS",
-                                                "    Hello", "", "    there", "    --- Quelp 1.04"}));
+  EXPECT_EQ(texts[0],
+            (std::vector<std::string>{"    ^AINTL 2:280/1 2:280/5555", "    ^AFLAGS KFS",
+                                      "    Hello", "", "    there", "    --- Quelp 1.04"}));
 
   ASSERT_EQ(run_quelp(dir_.path(), "/F", kNow).exit_code, 0);
   auto stored_lines = [](const std::string& path) {
@@ -291,8 +290,9 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
   auto general = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(general.exit_code, 1);
   EXPECT_NE(general.output.find("There is an error in the [General] part"), std::string::npos);
-  write_file(dir_.file("QUELP.CFG"), "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n"
-                                     "[MESSAGE-1]\nAREA LOCAL\n");
+  write_file(dir_.file("QUELP.CFG"),
+             "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n"
+             "[MESSAGE-1]\nAREA LOCAL\n");
   auto list = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(list.exit_code, 1);
   EXPECT_NE(list.output.find("quelp: a run stops here with \"Fatal error 2 (file not found) "

@@ -52,9 +52,9 @@ TEST(FailureWordsTest, CodesOfEachBase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
-    EXPECT_EQ(c.saving ? save_failure_words(*c.message, c.code)
-                       : open_failure_words(*c.message, c.code),
-              c.words);
+    EXPECT_EQ(
+        c.saving ? save_failure_words(*c.message, c.code) : open_failure_words(*c.message, c.code),
+        c.words);
   }
 }
 

@@ -37,8 +37,8 @@ const std::string kUsage =
 const std::string kHelp =
     kUsage +
     console_lines(
-        {"", "Options:",
-         "  CONFIG              the configuration file (QUELP.CFG when none is named)",
+        {"",
+         "Options:", "  CONFIG              the configuration file (QUELP.CFG when none is named)",
          "  /F, -f, --force     post even if Quelp already ran today",
          "  /?, -h, --help      the usage screen; -h and --help add this list",
          "  --version           the version line",
@@ -96,8 +96,8 @@ TEST_F(OnceADayTest, OneRun) {
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00",
-       "-h A B", "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00", "-h A B",
+       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",
        "2024-03-04 10:00:00", kVersion, "2024-03-01 08:00:00"},
       {"question mark in the second parameter runs", "2024-03-01 08:00:00", "QUELP.CFG '?'",

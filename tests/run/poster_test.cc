@@ -208,9 +208,9 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
     ::testing::internal::CaptureStdout();
     std::vector<std::string> calls = compose(m);
     // The warning as it always was, then the detail line naming the file and the reason.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Include file doesn't exist\a\r\n  area " + m.area + ": include file " + c.path +
-                  ": " + c.reason + "\r\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Include file doesn't exist\a\r\n  area " +
+                                                            m.area + ": include file " + c.path +
+                                                            ": " + c.reason + "\r\n");
     EXPECT_TRUE(include_lines(calls).empty());
     EXPECT_EQ(calls.back(), "save_message");
   }

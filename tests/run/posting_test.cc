@@ -93,11 +93,10 @@ TEST_F(PostingTest, IncludeFileMissingAndOfThreeLines) {
                 "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE three.txt\nMSGTEXT text\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output,
-            console_lines({"Quelp: working...", "Writing msg to : One",
-                           "Include file doesn't exist\a",
-                           "  area LOCAL: include file absent.txt: not found",
-                           "Writing msg to : Two"}));
+  EXPECT_EQ(
+      result.output,
+      console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+                     "  area LOCAL: include file absent.txt: not found", "Writing msg to : Two"}));
   ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
   std::string without = body(dir_.file("host/msgs/local/2.msg"));
   EXPECT_NE(without.find("\rtext\r--- Quelp 1.04\r * Origin: "), std::string::npos) << without;
