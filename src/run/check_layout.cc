@@ -35,6 +35,13 @@ void check_stamp_and_access(CheckContext& context) {
                                   std::to_string(code) + " (" + error_text(code) +
                                   ") opening configuration file " + context.path + "\"");
   }
+  if (code == 0 && platform_check_time_settable(context.path) != 0) {
+    context.findings.error(0,
+                           "belongs to another user, so its date stamp cannot be set: the "
+                           "first run of a day stops with \"Fatal error 5 (access denied) "
+                           "setting the date stamp of " +
+                               context.path + "\"");
+  }
   const std::vector<FoundEntry> found = platform_find(context.path, kOrdinaryFileMask);
   if (!found.empty() && stamp_shows_today(found.front().packed_time, platform_clock())) {
     context.findings.warning(0,

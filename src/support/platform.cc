@@ -601,6 +601,15 @@ uint16_t platform_check_access(std::string_view dos_path, bool for_writing) {
   return kDosOk;
 }
 
+uint16_t platform_check_time_settable(std::string_view dos_path) {
+  const std::string native = native_path(dos_path);
+  struct stat st;
+  if (native.empty()) return kDosFileNotFound;
+  if (stat(native.c_str(), &st) != 0) return path_error(errno, native);
+  const uid_t user = geteuid();
+  return user == 0 || st.st_uid == user ? kDosOk : kDosAccessDenied;
+}
+
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
   std::vector<FoundEntry> found;
   size_t cut = dos_pattern.size();

@@ -87,6 +87,10 @@ std::string platform_current_directory();
 // read-only mount or an access list; the directory search's read-only attribute (mode
 // bits alone, as DOS shows a file) cannot tell that, so previews use this instead.
 uint16_t platform_check_access(std::string_view dos_path, bool for_writing);
+// Whether this process may set the file's modification time to a given time: 0 when it
+// may (it owns the file, or runs as root), 5 when not, 2 or 3 when the file is missing.
+// Write access alone lets only the current time be set.
+uint16_t platform_check_time_settable(std::string_view dos_path);
 
 // Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
 // last component. Regular files are ordinary (read-only when not writable), other

@@ -316,13 +316,29 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
                 "configuration file C.CFG\"",
                 "C.CFG:9: error: area LOCAL: *.msg directory host/msgs/local: directory not "
                 "writable (access denied)"}));
+  // Writable, but another user's: the stamp cannot be set.
   ASSERT_EQ(chmod(dir_.file("C.CFG").c_str(), 0666), 0);
+  if (geteuid() == 0) {
+    run.exit_code = run_command(
+        "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
+    EXPECT_EQ(parse(run).findings,
+              (std::vector<std::string>{
+                  "C.CFG: error: belongs to another user, so its date stamp cannot be set: the "
+                  "first run of a day stops with \"Fatal error 5 (access denied) setting the "
+                  "date stamp of C.CFG\"",
+                  "C.CFG:9: error: area LOCAL: *.msg directory host/msgs/local: directory not "
+                  "writable (access denied)"}));
+    ASSERT_EQ(chown(dir_.file("C.CFG").c_str(), 65534, 65534), 0);
+  }
   run.exit_code = run_command(
       "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
   EXPECT_EQ(parse(run).findings,
             std::vector<std::string>{"C.CFG:9: error: area LOCAL: *.msg directory "
                                      "host/msgs/local: directory not writable (access denied)"});
   ASSERT_EQ(chmod(dir_.file("host/msgs/local").c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir_.file("C.CFG").c_str(), 0, 0), 0);
+  }
 }
 
 }  // namespace

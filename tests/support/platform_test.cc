@@ -352,6 +352,8 @@ TEST(PathOperations, AccessCheckOpensNothing) {
   EXPECT_EQ(platform_check_access(dir.path(), true), 0);
   EXPECT_EQ(platform_check_access(dir.file("g"), true), 2);
   EXPECT_EQ(platform_check_access(dir.file("x/g"), false), 3);
+  EXPECT_EQ(platform_check_time_settable(dir.file("f")), 0);
+  EXPECT_EQ(platform_check_time_settable(dir.file("g")), 2);
   // What the kernel would refuse to an ordinary user: root's answers differ, so the
   // child takes another user's identity first.
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
@@ -362,6 +364,8 @@ TEST(PathOperations, AccessCheckOpensNothing) {
     if (platform_check_access(dir.file("f"), false) != 0) return 91;
     if (platform_check_access(dir.file("f"), true) != 5) return 92;
     if (platform_check_access(dir.file("ro"), true) != 5) return 93;
+    // Another user's file: its time cannot be set to a given time.
+    if (platform_check_time_settable(dir.file("f")) != 5) return 94;
     return 0;
   });
   EXPECT_EQ(refused, 0);
