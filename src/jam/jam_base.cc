@@ -41,12 +41,11 @@ uint16_t JamBase::open_base() {
   JamBaseState& s = *state_;
   close_base();
   s.lock_count = 0;
-  uint16_t code = bind_jam_file(s.header_file, jam_file_name(s.base_path, kJamHeaderExtension));
-  if (code == 0) code = bind_jam_file(s.text_file, jam_file_name(s.base_path, kJamTextExtension));
-  if (code == 0) code = bind_jam_file(s.index_file, jam_file_name(s.base_path, kJamIndexExtension));
-  if (code != 0) return code;
+  bind_file_name(s.header_file, jam_file_name(s.base_path, kJamHeaderExtension));
+  bind_file_name(s.text_file, jam_file_name(s.base_path, kJamTextExtension));
+  bind_file_name(s.index_file, jam_file_name(s.base_path, kJamIndexExtension));
 
-  code = shared_open(s.header_file, kOpenReadWriteDenyNone, jam_limits::kHeaderFileRecord);
+  uint16_t code = shared_open(s.header_file, kOpenReadWriteDenyNone, jam_limits::kHeaderFileRecord);
   if (code != 0) return code;
   // The first byte is the lock byte, which other programs may hold locked; the copy
   // is read in full again whenever the lock is taken.
@@ -95,15 +94,11 @@ uint16_t JamBase::create_base(uint16_t, uint16_t) {
   std::array<uint8_t, jam_base_header_layout::kSize> block{};
   encode_jam_base_header(new_jam_base_header(static_cast<uint32_t>(packed_to_unix(now_packed()))),
                          block);
-  DiskFile probe;
   for (std::string_view extension :
        {kJamHeaderExtension, kJamLastReadExtension, kJamTextExtension, kJamIndexExtension}) {
-    const std::string name = jam_file_name(stem, extension);
-    uint16_t code = bind_jam_file(probe, name);
-    if (code == 0) {
-      const bool header = extension == kJamHeaderExtension;
-      code = write_file_start(name, block.data(), header ? block.size() : 0);
-    }
+    const bool header = extension == kJamHeaderExtension;
+    const uint16_t code =
+        write_file_start(jam_file_name(stem, extension), block.data(), header ? block.size() : 0);
     if (code != 0) return code;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/base_codes.h"
 #include "msgbase/message_base.h"
 
 namespace quelp {
@@ -20,7 +21,7 @@ inline constexpr uint16_t kJamLockFailed = 5;
 inline constexpr uint16_t kJamInvalidData = 13;
 // save_message without a started message, or a second save of the same message;
 // rewrite_header or delete_message without a header loaded for the current number.
-inline constexpr uint16_t kJamNoMessage = 1003;
+inline constexpr uint16_t kJamNoMessage = kBaseNoMessage;
 
 class JamBase : public MessageBase {
  public:

@@ -24,9 +24,8 @@ struct LastReadMatch {
 // the search ends with the first block that holds one.
 uint16_t open_and_find(DiskFile& file, std::string_view name, uint32_t user_id,
                        LastReadMatch& match) {
-  uint16_t code = bind_jam_file(file, name);
-  if (code != 0) return code;
-  code = shared_open(file, kOpenReadWriteDenyNone, jam_limits::kLastReadFileRecord);
+  bind_file_name(file, name);
+  uint16_t code = shared_open(file, kOpenReadWriteDenyNone, jam_limits::kLastReadFileRecord);
   if (code != 0) return code;
   std::array<uint8_t, kBlockBytes> block{};
   int32_t block_start = 0;

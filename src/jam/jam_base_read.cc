@@ -11,6 +11,7 @@
 #include "jam/jam_crc.h"
 #include "jam/jam_io.h"
 #include "jam/jam_subfield.h"
+#include "msgbase/line_wrapping.h"
 #include "support/date_time.h"
 #include "support/text_format.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr size_t kSubfieldWalkLimit = 3999;
 constexpr uint16_t kMaxLineWidth = 255;
 constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kSoftCr = static_cast<char>(0x8D);
 
 std::string subfield_text(const JamSubfield& subfield, size_t limit) {
   const size_t n = std::min(subfield.data.size(), limit);
@@ -93,9 +92,14 @@ uint16_t JamBase::load_index_entry() {
   return 0;
 }
 
+// A message is there when its index record points at a header inside the header file.
 bool JamBase::record_present() {
+  JamBaseState& s = *state_;
   last_error_ = load_index_entry();
-  return state_->entry_found && state_->entry.is_present();
+  if (!s.entry_found || !s.entry.is_present()) return false;
+  int32_t header_size = 0;
+  if (file_length(s.header_file, header_size) != 0) return false;
+  return static_cast<int64_t>(s.entry.hdr_offset) < header_size;
 }
 
 // Reads the header and as many subfields as fit the buffer from hdr_offset.
@@ -325,39 +329,20 @@ bool JamBase::is_end_of_text() {
 
 std::string JamBase::read_text_line(uint16_t width) {
   JamBaseState& s = *state_;
-  width = std::min(width, kMaxLineWidth);
-  bool previous_broken = line_continues;
-  line_continues = true;
-  std::string line;
-  size_t cut = 0;
-  int32_t after_cut = 0;
-  bool ended_on_cr = false;
-  while (line.size() < width && !is_end_of_text()) {
-    const char c = read_char();
-    if (c == kCr) {
-      line_continues = false;
-      ended_on_cr = true;
-      break;
-    }
-    if (c == 0 || c == kLf || c == kSoftCr) continue;
-    if (c == ' ') {
-      if (line.empty() && previous_broken) {
-        // The blank at which the previous line was broken.
-        previous_broken = false;
-        continue;
-      }
-      line += c;
-      cut = line.size();
-      after_cut = s.text_pos;
-      continue;
-    }
-    line += c;
-  }
-  if (!ended_on_cr && line.size() >= width && cut > 0 && !is_end_of_text()) {
-    line.resize(cut);
-    s.text_pos = after_cut;
-  }
-  return line;
+  // The characters as read_char gives them, up to the end of the text.
+  class Source : public WrapSource {
+   public:
+    Source(JamBase& base, JamBaseState& state) : base_(base), state_(state) {}
+    bool at_end() override { return base_.is_end_of_text(); }
+    char take() override { return base_.read_char(); }
+    int32_t position() override { return state_.text_pos; }
+    void set_position(int32_t position) override { state_.text_pos = position; }
+
+   private:
+    JamBase& base_;
+    JamBaseState& state_;
+  } source(*this, s);
+  return read_wrapped_line(source, std::min(width, kMaxLineWidth), line_continues);
 }
 
 bool JamBase::is_line_continued() {
@@ -399,15 +384,18 @@ void JamBase::search_next() {
       s.current_number = highest + 1;
       return;
     }
-    if (!s.entry_found || is_received()) continue;
+    // Most writers delete a message in its header only, leaving the index record.
+    if (!s.entry_found || is_received() || is_deleted()) continue;
     const size_t head = jam_message_header_layout::kSize;
     const std::span<const uint8_t> area(header_buffer_.get() + head, s.header_bytes - head);
     const size_t end = std::min<size_t>(s.header.subfield_len, area.size());
     JamSubfield subfield;
+    bool has_recipient = false;
     for (size_t offset = 0;
          offset < end && offset < kSubfieldWalkLimit && decode_jam_subfield(area, offset, subfield);
          offset += jam_subfield_layout::kHeadSize + static_cast<size_t>(subfield.dat_len)) {
       if (subfield.lo_id != kJamSubRecipientName) continue;
+      has_recipient = true;
       s.to_name = subfield_text(subfield, jam_limits::kName);
       const std::string name = upper_case(s.to_name);
       if (name == wanted_1 || name == wanted_2) {
@@ -415,6 +403,14 @@ void JamBase::search_next() {
         s.loaded_number = s.current_number;
         return;
       }
+    }
+    // Without a recipient subfield the message is addressed to the empty name, as
+    // read_message_header reads it.
+    if (!has_recipient && (wanted_1.empty() || wanted_2.empty())) {
+      s.to_name.clear();
+      s.header_loaded = true;
+      s.loaded_number = s.current_number;
+      return;
     }
   }
 }

@@ -51,19 +51,6 @@ uint32_t message_type_bit(uint8_t mail_kind) {
   }
 }
 
-// Unix seconds of a "MM-DD-YY" date and a time text that starts with "HH:MM".
-uint32_t written_seconds(std::string_view date, std::string_view time) {
-  const int32_t yy = read_trimmed_number(piece(date, 6, 2));
-  DateTimeParts parts;
-  parts.month = static_cast<uint16_t>(read_trimmed_number(piece(date, 0, 2)));
-  parts.day = static_cast<uint16_t>(read_trimmed_number(piece(date, 3, 2)));
-  parts.year = static_cast<uint16_t>(yy < 80 ? 2000 + yy : 1900 + yy);
-  parts.hour = static_cast<uint16_t>(read_trimmed_number(piece(time, 0, 2)));
-  parts.minute = static_cast<uint16_t>(read_trimmed_number(piece(time, 3, 2)));
-  parts.second = 0;
-  return static_cast<uint32_t>(date_time_to_unix(parts));
-}
-
 }  // namespace
 
 void JamBase::set_attribute(uint32_t mask, bool on) {
@@ -358,7 +345,8 @@ uint16_t JamBase::save_message() {
   h.attribute |= message_type_bit(s.mail_kind);
   h.revision = 1;
   h.date_processed = static_cast<uint32_t>(packed_to_unix(now_packed()));
-  h.date_written = written_seconds(s.date_text, s.time_text);
+  h.date_written =
+      static_cast<uint32_t>(date_time_to_unix(parse_date_time_texts(s.date_text, s.time_text)));
 
   if (!lock_base()) return kJamLockFailed;
 

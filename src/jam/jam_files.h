@@ -21,8 +21,4 @@ inline std::string jam_file_name(std::string_view stem, std::string_view extensi
   return name;
 }
 
-// Binds a file to the name; 3 (path not found) when the file layer would keep only
-// the start of it.
-uint16_t bind_jam_file(DiskFile& file, std::string_view name);
-
 }  // namespace quelp

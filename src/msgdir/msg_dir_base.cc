@@ -3,6 +3,7 @@
 #include "msgdir/msg_dir_base.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
@@ -19,7 +20,15 @@ namespace {
 // The first number to try: one above the highest in use, or 2 in a directory without
 // messages, since the tossers keep their high-water mark in 1.msg and never send it.
 int32_t first_free_number(int32_t highest) {
-  return highest == 0 ? 2 : highest + 1;
+  return highest == 0 ? kHighWaterMarkNumber + 1 : highest + 1;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (to_lower_char(a[i]) != to_lower_char(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,10 +76,23 @@ void MsgDirBase::set_default_zone(uint16_t zone) {
 void MsgDirBase::scan_directory() {
   State& s = *state_;
   s.used_numbers.fill(0);
+  s.other_names.clear();
+  std::vector<int32_t> plain_numbers;
   for (const FoundEntry& entry :
        platform_find(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
-    mark_used(message_number_of(entry.name), true);
+    const int32_t number = message_number_of(entry.name);
+    if (number == 0) continue;
+    mark_used(number, true);
+    if (same_ignoring_case(entry.name, message_file_name(number))) {
+      plain_numbers.push_back(number);
+      continue;
+    }
+    // Of several other names for one number the first in byte order counts.
+    const auto [known, added] = s.other_names.emplace(number, entry.name);
+    if (!added && entry.name < known->second) known->second = entry.name;
   }
+  // Where "<n>.msg" exists too, that is the file of the number.
+  for (int32_t number : plain_numbers) s.other_names.erase(number);
 }
 
 bool MsgDirBase::is_used(int32_t number) const {
@@ -102,6 +124,14 @@ int32_t MsgDirBase::count_messages() {
 
 std::string MsgDirBase::numbered_file_name(int32_t number) const {
   return state_->base_directory + message_file_name(number);
+}
+
+// The file of a message in use: the name the scan found for its number, which another
+// program may have written zero-padded ("0013.msg") or otherwise unlike "<n>.msg".
+std::string MsgDirBase::stored_file_name(int32_t number) const {
+  const auto found = state_->other_names.find(number);
+  return found == state_->other_names.end() ? numbered_file_name(number)
+                                            : state_->base_directory + found->second;
 }
 
 // --- Composing ---------------------------------------------------------------------
@@ -421,6 +451,7 @@ uint16_t MsgDirBase::save_message() {
   }
   s.pending = false;
   mark_used(number, true);
+  s.other_names.erase(number);
   s.current_number = number;
   // Makes the new name last through a power loss; the message is stored either way.
   platform_sync_directory_of(numbered_file_name(number));

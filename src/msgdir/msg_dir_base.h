@@ -7,20 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/base_codes.h"
 #include "msgbase/message_base.h"
 #include "support/fido_address.h"
 
 namespace quelp {
 
-// Status and error codes of the directory base.
-inline constexpr uint16_t kMsgDirMissing = 500;          // open_base: no such directory
-inline constexpr uint16_t kMsgDirNotCreated = 1;         // create_base: still no directory
-inline constexpr uint16_t kMsgDirNoTempName = 1001;      // start_new_message: no temp name
-inline constexpr uint16_t kMsgDirTempOpenFailed = 1002;  // start_new_message: temp not opened
-inline constexpr uint16_t kMsgDirBaseFull = 1003;        // save_message: 31999 is in use
-inline constexpr uint16_t kMsgDirNothingToSave = 1004;   // save_message: no message started
-inline constexpr uint16_t kMsgDirFileMissing = 200;      // read_message_header: no such file
-inline constexpr uint16_t kMsgDirFileNotOpened = 1000;   // read_message_header: not opened
+// Status and error codes of the directory base (their numbers are in the shared table).
+inline constexpr uint16_t kMsgDirMissing = kBaseDirectoryMissing;            // open_base
+inline constexpr uint16_t kMsgDirNotCreated = kBaseNotCreated;               // create_base
+inline constexpr uint16_t kMsgDirNoTempName = kBaseNoTempName;               // start_new_message
+inline constexpr uint16_t kMsgDirTempOpenFailed = kBaseTempNotOpened;        // start_new_message
+inline constexpr uint16_t kMsgDirBaseFull = kBaseFull;                       // save_message
+inline constexpr uint16_t kMsgDirNothingToSave = kBaseNoMessage;             // save_message
+inline constexpr uint16_t kMsgDirFileMissing = kBaseMessageFileMissing;      // read_message_header
+inline constexpr uint16_t kMsgDirFileNotOpened = kBaseMessageFileNotOpened;  // read_message_header
 
 class MsgDirBase : public MessageBase {
  public:
@@ -107,10 +108,10 @@ class MsgDirBase : public MessageBase {
   void set_last_read(int32_t user_index, int32_t value) override;
   int32_t get_text_position() override;
   void set_text_position(int32_t position) override;
+  int32_t seek_last_message() override;
 
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
-  void skip_lf_and_soh();
   void parse_intl_kludge(std::string_view line);
   void parse_point_kludge(std::string_view line);
   void process_kludge_line(std::string_view line);
@@ -126,6 +127,7 @@ class MsgDirBase : public MessageBase {
   bool is_used(int32_t number) const;
   void mark_used(int32_t number, bool used);
   std::string numbered_file_name(int32_t number) const;
+  std::string stored_file_name(int32_t number) const;
   void discard();
   bool create_temp_file(const std::string& name);
   void close_reading();

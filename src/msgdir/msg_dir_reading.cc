@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "msgbase/line_wrapping.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
@@ -19,6 +20,25 @@ inline constexpr uint16_t kLineBufferSize = 255;
 inline constexpr uint16_t kMaxLineWidth = 254;
 inline constexpr uint16_t kScanChunkSize = 1024;
 inline constexpr size_t kMaxKludgeLength = 255;
+
+// The bytes of one read of the body, starting at body position start.
+class BufferSource : public WrapSource {
+ public:
+  BufferSource(const uint8_t* bytes, uint16_t count, int32_t start)
+      : bytes_(bytes), count_(count), start_(start) {}
+  bool at_end() override { return taken_ >= count_; }
+  char take() override { return static_cast<char>(bytes_[taken_++]); }
+  int32_t position() override { return start_ + taken_; }
+  void set_position(int32_t position) override {
+    taken_ = static_cast<uint16_t>(position - start_);
+  }
+
+ private:
+  const uint8_t* bytes_;
+  uint16_t count_;
+  int32_t start_;
+  uint16_t taken_ = 0;
+};
 
 }  // namespace
 
@@ -88,7 +108,7 @@ void MsgDirBase::set_position(int32_t position) {
 
 bool MsgDirBase::is_deleted() {
   return !is_message_number(state_->current_number) ||
-         !file_exists(numbered_file_name(state_->current_number));
+         !file_exists(stored_file_name(state_->current_number));
 }
 
 bool MsgDirBase::parse_header_date() {
@@ -100,18 +120,6 @@ bool MsgDirBase::parse_header_date() {
 }
 
 // --- Address control lines ---------------------------------------------------------
-
-void MsgDirBase::skip_lf_and_soh() {
-  State& s = *state_;
-  uint8_t byte = 0;
-  uint16_t got = 0;
-  read_bytes_at(s.text_pos, &byte, 1, got);
-  if (got == 1 && byte == kLineFeed) {
-    ++s.text_pos;
-    read_bytes_at(s.text_pos, &byte, 1, got);
-  }
-  if (got == 1 && byte == kSoh) ++s.text_pos;
-}
 
 void MsgDirBase::process_kludge_line(std::string_view line) {
   if (!line.empty() && line.front() == kLineFeed) line.remove_prefix(1);
@@ -152,10 +160,10 @@ void MsgDirBase::read_message_header() {
 
   const bool valid_number =
       s.current_number >= kLowestMessageNumber && s.current_number <= kHighestMessageNumber;
-  s.error_code =
-      valid_number && file_exists(numbered_file_name(s.current_number)) ? 0 : kMsgDirFileMissing;
+  const std::string file_name = valid_number ? stored_file_name(s.current_number) : "";
+  s.error_code = valid_number && file_exists(file_name) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
-    bind_file_name(s.loaded_file, numbered_file_name(s.current_number));
+    bind_file_name(s.loaded_file, file_name);
     if (shared_open(s.loaded_file, kOpenReadWriteDenyNone, 1) == 0) {
       s.open_for_reading = true;
     } else {
@@ -178,7 +186,13 @@ void MsgDirBase::read_message_header() {
     s.dest_address.node = read_header_word(kDestNodeOffset);
   }
   s.text_pos = kBodyStart;
-  if (s.error_code != 0) return;
+  if (s.error_code != 0) {
+    // Nothing of the message loaded before stays: with no file open the header fields
+    // read as empty and zero, and the date and time are cleared here.
+    s.date_text.clear();
+    s.time_text.clear();
+    return;
+  }
 
   if (!parse_header_date()) {
     s.date_text = kUnreadableDateText;
@@ -261,10 +275,6 @@ bool MsgDirBase::is_line_continued() {
 
 std::string MsgDirBase::read_text_line(uint16_t width) {
   State& s = *state_;
-  width = std::min(width, kMaxLineWidth);
-  const bool previous_broken = line_continues;
-  line_continues = true;
-
   uint8_t buffer[kLineBufferSize];
   uint16_t filled = 0;
   if (s.text_pos >= s.text_end) {
@@ -277,37 +287,11 @@ std::string MsgDirBase::read_text_line(uint16_t width) {
     // rather than leaving the reader on the same position for ever.
     if (filled == 0) s.end_of_text = true;
   }
-
-  std::string line;
-  uint16_t taken = 0;
-  bool ended_by_return = false;
-  bool skipped_space = false;
-  size_t break_length = 0;
-  uint16_t break_taken = 0;
-  while (line.size() < width && !ended_by_return && !s.end_of_text && taken < filled) {
-    const char c = static_cast<char>(buffer[taken++]);
-    if (c == '\0' || c == kLineFeed || c == kSoftCarriageReturn) continue;
-    if (c == kCarriageReturn) {
-      ended_by_return = true;
-      line_continues = false;
-    } else if (c == ' ' && line.empty() && previous_broken && !skipped_space) {
-      skipped_space = true;
-    } else {
-      line.push_back(c);
-      if (c == ' ') {
-        break_length = line.size();
-        break_taken = taken;
-      }
-    }
-  }
-
-  s.text_pos += taken;
-  if (ended_by_return || taken >= filled || s.end_of_text) return line;
-  // The width was reached: break after the last space, or cut at the width.
-  if (break_length > 0) {
-    line.resize(break_length);
-    s.text_pos += break_taken - taken;
-  }
+  // A line is made from the bytes of one read: where they run out the line ends unbroken,
+  // as at the end of the body.
+  BufferSource source(buffer, filled, s.text_pos);
+  std::string line = read_wrapped_line(source, std::min(width, kMaxLineWidth), line_continues);
+  s.text_pos = source.position();
   return line;
 }
 
@@ -320,15 +304,20 @@ void MsgDirBase::set_text_position(int32_t position) {
 
 // --- Walking by number -------------------------------------------------------------
 
+// The walk passes over the high-water mark; only a seek for its very number finds it.
 void MsgDirBase::seek_message(int32_t number) {
-  // No number below 1 is ever in use, so starting lower finds the same message.
-  state_->current_number = std::max(number, kLowestMessageNumber) - 1;
+  State& s = *state_;
+  if (number == kHighWaterMarkNumber && is_used(number)) {
+    s.current_number = number;
+    return;
+  }
+  s.current_number = std::max(number, kHighWaterMarkNumber + 1) - 1;
   seek_next();
 }
 
 void MsgDirBase::seek_next() {
   State& s = *state_;
-  int32_t n = std::max(s.current_number, 0);
+  int32_t n = std::max(s.current_number, kHighWaterMarkNumber);
   if (n >= kHighestMessageNumber) {
     s.current_number = 0;
     return;
@@ -341,8 +330,15 @@ void MsgDirBase::seek_next() {
 void MsgDirBase::seek_prev() {
   State& s = *state_;
   int32_t n = s.current_number <= 0 ? 0 : std::min(s.current_number - 1, kHighestMessageNumber);
-  while (n > 0 && !is_used(n)) --n;
-  s.current_number = n > 0 ? n : 0;
+  while (n > kHighWaterMarkNumber && !is_used(n)) --n;
+  s.current_number = n > kHighWaterMarkNumber ? n : 0;
+}
+
+// The last message of the walk: the high-water mark is none, even when it is all there is.
+int32_t MsgDirBase::seek_last_message() {
+  state_->current_number = kHighestMessageNumber + 1;
+  seek_prev();
+  return state_->current_number;
 }
 
 bool MsgDirBase::seek_found() {
@@ -361,8 +357,7 @@ void MsgDirBase::start_addressee_search(std::string_view name1, std::string_view
 
 void MsgDirBase::search_next() {
   State& s = *state_;
-  seek_message(s.current_number >= kHighestMessageNumber ? kHighestMessageNumber + 1
-                                                         : s.current_number + 1);
+  seek_next();
   while (s.current_number != 0) {
     read_message_header();
     // A message that could not be loaded (gone since the scan) has no recipient to match.
@@ -386,8 +381,9 @@ uint16_t MsgDirBase::delete_message() {
   // With no message current there is nothing to delete: "0.msg" and the like are files of
   // other programs.
   if (!is_message_number(s.current_number)) return kDosFileNotFound;
-  const uint16_t rc = erase_file(numbered_file_name(s.current_number));
+  const uint16_t rc = erase_file(stored_file_name(s.current_number));
   mark_used(s.current_number, false);
+  s.other_names.erase(s.current_number);
   return rc;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "msgbase/message_base.h"
@@ -46,6 +47,9 @@ struct MsgDirBase::State {
   std::string search_name_2;
   uint8_t mail_kind = kMailKindEcho;
   std::array<uint8_t, kUsedNumbersBytes> used_numbers{};
+  // The numbers whose file the last scan found under a name other than "<n>.msg" in some
+  // letter case (a zero-padded "0013.msg", say), with that name.
+  std::map<int32_t, std::string> other_names;
 };
 
 }  // namespace quelp

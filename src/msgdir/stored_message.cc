@@ -97,20 +97,7 @@ std::string header_time_part(std::string_view time_text) {
 }
 
 PackedDosTime date_written_value(std::string_view date_text, std::string_view time_text) {
-  const std::string date = cut_text(date_text, 8);
-  const std::string time = cut_text(time_text, 5);
-  auto number = [](std::string_view text, size_t first) {
-    return static_cast<uint16_t>(read_trimmed_number(piece(text, first, first + 1)));
-  };
-  DateTimeParts parts;
-  const uint16_t year = number(date, 7);
-  parts.year = static_cast<uint16_t>(year <= 79 ? 2000 + year : 1900 + year);
-  parts.month = number(date, 1);
-  parts.day = number(date, 4);
-  parts.hour = number(time, 1);
-  parts.minute = number(time, 4);
-  parts.second = 0;
-  return pack_dos_time(parts);
+  return pack_dos_time(parse_date_time_texts(date_text, time_text));
 }
 
 int month_number(std::string_view abbreviation) {

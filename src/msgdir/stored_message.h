@@ -68,6 +68,9 @@ inline constexpr uint16_t kMsgAuditRequest = 0x4000;
 // Message numbers and the files of the directory.
 inline constexpr int32_t kLowestMessageNumber = 1;
 inline constexpr int32_t kHighestMessageNumber = 31999;
+// Tossers keep their high-water mark in 1.msg: it is no message to walk or to search, and
+// the writer never stores under it; loading it by its number still works.
+inline constexpr int32_t kHighWaterMarkNumber = 1;
 inline constexpr char kMessageFilePattern[] = "*.MSG";  // matched ignoring case
 inline constexpr char kMessageFileExtension[] = ".msg";
 inline constexpr char kLastReadFileName[] = "LastRead";

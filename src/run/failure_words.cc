@@ -42,7 +42,7 @@ constexpr CodeWords kMsgDirWords[] = {
 
 // The JAM base's own codes as save_message gives them.
 constexpr CodeWords kJamSaveWords[] = {
-    {kJamLockFailed, "the base lock could not be taken"},
+    {kJamLockFailed, "access denied, or the base lock could not be taken"},
     {kJamInvalidData, "the base holds invalid data"},
     {kJamNoMessage, "no message was started"},
 };

@@ -166,6 +166,29 @@ std::string format_date_time(std::string_view mask, const DateTimeParts& parts) 
   return result;
 }
 
+DateTimeParts parse_date_time_texts(std::string_view date_text, std::string_view time_text) {
+  // The two characters of a text from pos on; fewer, or none, where the text is shorter.
+  auto field = [](std::string_view text, size_t pos) {
+    return static_cast<int32_t>(
+        read_trimmed_number(pos < text.size() ? text.substr(pos, 2) : std::string_view()));
+  };
+  const int32_t year = field(date_text, 6);
+  DateTimeParts parts;
+  parts.year = static_cast<uint16_t>(year <= 79 ? 2000 + year : 1900 + year);
+  parts.month = static_cast<uint16_t>(field(date_text, 0));
+  parts.day = static_cast<uint16_t>(field(date_text, 3));
+  parts.hour = static_cast<uint16_t>(field(time_text, 0));
+  parts.minute = static_cast<uint16_t>(field(time_text, 3));
+  parts.second = 0;
+  return parts;
+}
+
+std::string zero_padded_time(std::string_view time_text) {
+  std::string text(time_text);
+  if (text.size() >= 2 && text[0] == ' ' && text[1] >= '0' && text[1] <= '9') text[0] = '0';
+  return text;
+}
+
 std::string month_abbreviation(int16_t month) {
   static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -19,6 +19,8 @@
 #include <new>
 #include <utility>
 
+#include "support/date_time.h"
+
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
@@ -125,37 +127,36 @@ uint16_t path_error(int err, const std::string& native) {
   return errno_to_dos(err, Step::kGeneral, &native);
 }
 
-// --- Packed DOS time, kept here so that the platform needs nothing above it. ---
+// --- Packed DOS time: local time in the packed form of the date-time unit. ---
 
 uint32_t pack_local_time(time_t t) {
   struct tm tm;
   if (localtime_r(&t, &tm) == nullptr) return 0;
-  int year = tm.tm_year + 1900;
-  int month = tm.tm_mon + 1, day = tm.tm_mday;
-  int hour = tm.tm_hour, minute = tm.tm_min, second = std::min(tm.tm_sec, 59);
+  DateTimeParts parts;
+  parts.year = static_cast<uint16_t>(tm.tm_year + 1900);
+  parts.month = static_cast<uint16_t>(tm.tm_mon + 1);
+  parts.day = static_cast<uint16_t>(tm.tm_mday);
+  parts.hour = static_cast<uint16_t>(tm.tm_hour);
+  parts.minute = static_cast<uint16_t>(tm.tm_min);
+  parts.second = static_cast<uint16_t>(std::min(tm.tm_sec, 59));
   // The packed form holds 1980 to 2107 only.
-  if (year < 1980) {
-    year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  } else if (year > 2107) {
-    year = 2107, month = 12, day = 31, hour = 23, minute = 59, second = 58;
+  if (tm.tm_year + 1900 < 1980) {
+    parts = DateTimeParts{1980, 1, 1, 0, 0, 0};
+  } else if (tm.tm_year + 1900 > 2107) {
+    parts = DateTimeParts{2107, 12, 31, 23, 59, 58};
   }
-  const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) |
-                        (static_cast<uint32_t>(month) << 5) | static_cast<uint32_t>(day);
-  const uint32_t time_of_day = (static_cast<uint32_t>(hour) << 11) |
-                               (static_cast<uint32_t>(minute) << 5) |
-                               static_cast<uint32_t>(second / 2);
-  return (date << 16) | time_of_day;
+  return pack_dos_time(parts);
 }
 
 time_t unpack_local_time(uint32_t packed) {
-  const uint32_t date = packed >> 16, time_of_day = packed & 0xFFFF;
+  const DateTimeParts parts = unpack_dos_time(packed);
   struct tm tm = {};
-  tm.tm_year = static_cast<int>((date >> 9) & 0x7F) + 1980 - 1900;
-  tm.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  tm.tm_mday = static_cast<int>(date & 0x1F);
-  tm.tm_hour = static_cast<int>((time_of_day >> 11) & 0x1F);
-  tm.tm_min = static_cast<int>((time_of_day >> 5) & 0x3F);
-  tm.tm_sec = static_cast<int>(time_of_day & 0x1F) * 2;
+  tm.tm_year = parts.year - 1900;
+  tm.tm_mon = parts.month - 1;
+  tm.tm_mday = parts.day;
+  tm.tm_hour = parts.hour;
+  tm.tm_min = parts.minute;
+  tm.tm_sec = parts.second;
   tm.tm_isdst = -1;
   return mktime(&tm);
 }

@@ -213,13 +213,23 @@ TEST_F(JamReadTest, SteppingAcrossIndexWindowsBothWays) {
   EXPECT_EQ(walker.count_messages(), kCount - static_cast<int32_t>(deleted.size()));
 }
 
-TEST_F(JamReadTest, MessageWithoutRecipientCountsAsAbsent) {
+// Its index record holds the CRC of the empty name, 0xFFFFFFFF, beside a valid offset.
+TEST_F(JamReadTest, MessageWithoutRecipientIsAMessageLikeAnyOther) {
   save(Draft{}.with_to(""));
   save({});
   open_reader();
   reader_->seek_message(1);
   reader_->read_message_header();
+  EXPECT_EQ(reader_->get_message_number(), 1);
+  EXPECT_EQ(reader_->get_to_name(), "");
+  reader_->seek_next();
+  reader_->read_message_header();
   EXPECT_EQ(reader_->get_message_number(), 2);
+  reader_->start_addressee_search("nobody", "");
+  ASSERT_TRUE(reader_->search_found());
+  EXPECT_EQ(reader_->get_message_number(), 1);
+  reader_->search_next();
+  EXPECT_FALSE(reader_->search_found());
 }
 
 TEST_F(JamReadTest, ControlLinesComeFirstThenTheText) {

@@ -133,7 +133,9 @@ TEST(JamIndexRecordTest, BytesPresenceAndShortInput) {
   EXPECT_EQ(r, (JamIndexRecord{0xA1B2C3D4, 1024}));
   EXPECT_FALSE(decode_jam_index_record(std::span<const uint8_t>(bytes).first(7), r));
   EXPECT_TRUE((JamIndexRecord{1, 1024}).is_present());
-  EXPECT_FALSE((JamIndexRecord{0xFFFFFFFF, 1024}).is_present());
+  // The CRC of an empty recipient name; the record still points at a header.
+  EXPECT_TRUE((JamIndexRecord{0xFFFFFFFF, 1024}).is_present());
+  EXPECT_FALSE((JamIndexRecord{1, 0xFFFFFFFF}).is_present());
   EXPECT_FALSE((JamIndexRecord{1, 0x80000000}).is_present());
   EXPECT_FALSE((JamIndexRecord{0xFFFFFFFF, 0xFFFFFFFF}).is_present());
 }

@@ -45,7 +45,7 @@ TEST(FailureWordsTest, CodesOfEachBase) {
       {&jam, false, kDosAccessDenied, "access denied"},
       {&jam, false, kDosLockViolation, "lock violation: another program holds the region"},
       {&jam, false, kDosTooManyOpenFiles, "too many open files"},
-      {&jam, true, kJamLockFailed, "the base lock could not be taken"},
+      {&jam, true, kJamLockFailed, "access denied, or the base lock could not be taken"},
       {&jam, true, kJamInvalidData, "the base holds invalid data"},
       {&jam, true, kJamNoMessage, "no message was started"},
       {&jam, true, kDosDiskFull, "no space left on device"},

@@ -184,6 +184,38 @@ TEST(FormatDateTime, FieldWidths) {
   EXPECT_EQ(format_date_time("NNN", make(2000, 13, 1)), "???");
 }
 
+TEST(DateTimeTexts, ReadIntoParts) {
+  const struct {
+    const char* date;
+    const char* time;
+    DateTimeParts parts;
+  } cases[] = {
+      {"07-04-24", "13:45:30", {2024, 7, 4, 13, 45, 0}},
+      {"12-31-79", "23:59", {2079, 12, 31, 23, 59, 0}},
+      {"01-01-80", "00:00", {1980, 1, 1, 0, 0, 0}},
+      {" 3- 5-96", " 8: 7", {1996, 3, 5, 8, 7, 0}},
+      {"07-0", "1", {2000, 7, 0, 1, 0, 0}},
+      {"", "", {2000, 0, 0, 0, 0, 0}},
+      {"xx-yy-zz", "ab:cd", {2000, 0, 0, 0, 0, 0}},
+      {"02-29-00 and more", "12:00:59 too", {2000, 2, 29, 12, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.time);
+    EXPECT_EQ(parse_date_time_texts(c.date, c.time), c.parts);
+  }
+}
+
+TEST(DateTimeTexts, ZeroPaddedTime) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {" 8:07", "08:07"}, {"08:07", "08:07"}, {"23:59", "23:59"},
+      {"  :07", "  :07"}, {"", ""},           {" ", " "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zero_padded_time(c.in), c.out) << c.in;
+}
+
 TEST(MonthAbbreviation, AllMonthsAndOutOfRange) {
   const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
