@@ -57,6 +57,50 @@ std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   return base.lines();
 }
 
+// One message's block: due or why not, and what its base and include file would take.
+// numbers_taken counts the numbers handed out per *.MSG directory so far.
+PreviewBlock preview_block(int number, const MessageDefinition& definition,
+                           const OutgoingMessage& message, const PreviewDate& date,
+                           const GeneralSettings& settings, bool verbose,
+                           std::map<std::string, int32_t>& numbers_taken) {
+  PreviewBlock block;
+  block.number = number;
+  block.due = is_due_on(definition.send_date, date.day, date.month, date.weekday);
+  if (!block.due) {
+    block.not_due_reason = why_not_due(definition.send_date, date.day, date.month, date.weekday);
+  }
+  block.recipient = recipient_text(message);
+  bool include_usable = true;
+  if (message.area_missing) {
+    block.area = message.area.empty()
+                     ? "none given; a run prints \"No AREA given, message skipped\""
+                     : message.area + ", not in the area list " + settings.area_list_file;
+    block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
+  } else {
+    block.area = message.area;
+    const BaseInspection base = inspect_base(message);
+    block.base = base_kind_text(message) + " " + resolved_base_path(message) +
+                 (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    if (!base.problem.empty()) block.problem = base.problem;
+    if (base.next_number != 0) {
+      int32_t& taken = numbers_taken[resolved_base_path(message)];
+      block.next_number = std::to_string(base.next_number + taken);
+      if (block.due && base.problem.empty()) ++taken;
+    }
+  }
+  if (!message.include_file.empty()) {
+    const std::string problem = include_file_problem(message.include_file, true);
+    include_usable = problem.empty();
+    block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
+    if (problem.starts_with("not readable") && block.problem.empty()) {
+      block.problem = "include file " + problem;
+    }
+  }
+  if (verbose) block.text = composed_text(message, include_usable);
+  if (!block.due) block.problem.clear();
+  return block;
+}
+
 }  // namespace
 
 int run_dry_run(const ToolOptions& options) {
@@ -94,41 +138,8 @@ int run_dry_run(const ToolOptions& options) {
       return stops_with(*failure);
     }
 
-    PreviewBlock block;
-    block.number = number;
-    block.due = is_due_on(definition.send_date, date.day, date.month, date.weekday);
-    if (!block.due) {
-      block.not_due_reason = why_not_due(definition.send_date, date.day, date.month, date.weekday);
-    }
-    block.recipient = recipient_text(message);
-    bool include_usable = true;
-    if (message.area_missing) {
-      block.area = message.area.empty()
-                       ? "none given; a run prints \"No AREA given, message skipped\""
-                       : message.area + ", not in the area list " + settings.area_list_file;
-      block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
-    } else {
-      block.area = message.area;
-      const BaseInspection base = inspect_base(message);
-      block.base = base_kind_text(message) + " " + resolved_base_path(message) +
-                   (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
-      if (!base.problem.empty()) block.problem = base.problem;
-      if (base.next_number != 0) {
-        int32_t& taken = numbers_taken[resolved_base_path(message)];
-        block.next_number = std::to_string(base.next_number + taken);
-        if (block.due && base.problem.empty()) ++taken;
-      }
-    }
-    if (!message.include_file.empty()) {
-      const std::string problem = include_file_problem(message.include_file, true);
-      include_usable = problem.empty();
-      block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
-      if (problem.starts_with("not readable") && block.problem.empty()) {
-        block.problem = "include file " + problem;
-      }
-    }
-    if (options.verbose) block.text = composed_text(message, include_usable);
-    if (!block.due) block.problem.clear();
+    const PreviewBlock block =
+        preview_block(number, definition, message, date, settings, options.verbose, numbers_taken);
     if (block.due) ++due_count;
     if (!block.problem.empty()) ++failed_count;
     print_preview_block(block);
