@@ -16,6 +16,7 @@
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
+#include "run/once_a_day.h"
 #include "run/poster.h"
 #include "run/preview_base.h"
 #include "run/preview_date.h"
@@ -41,6 +42,12 @@ bool config_readable(const ToolOptions& options, ConfigFile& config) {
 int stops_with(const IoFailure& failure) {
   error_output_line("quelp: a run stops here with \"" + fatal_line(failure) + "\"");
   return 1;
+}
+
+// The configuration's stamp, looked at as the directory search shows it (no open).
+bool stamped_today(const std::string& config_path) {
+  const std::vector<FoundEntry> found = platform_find(config_path, kAttrReadOnly | kAttrArchive);
+  return !found.empty() && stamp_shows_today(found.front().packed_time, platform_clock());
 }
 
 std::string recipient_text(const OutgoingMessage& m) {
@@ -122,6 +129,11 @@ int run_dry_run(const ToolOptions& options) {
   }
   output_line("Dry run of " + options.config_path + " for " + preview_date_text(date) +
               ": nothing is written.");
+  if (options.date.empty() && stamped_today(options.config_path)) {
+    output_line(
+        "Note: the configuration's date stamp shows today, so a run today without /F "
+        "posts nothing.");
+  }
   output_line("");
 
   MessageDefinition definition;

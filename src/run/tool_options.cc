@@ -55,7 +55,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     const std::string& word = parameters[i];
     const OptionWord* option = find_option(word);
     if (option == nullptr) {
-      if (word.size() > 1 && word[0] == '-') {
+      if (word == "-h" || word == "--help") {
+        options.help = true;
+      } else if (word.size() > 1 && word[0] == '-') {
         fail("unknown option " + word);
       } else if (options.config_named) {
         fail("more than one configuration file named: " + options.config_path + ", " + word);

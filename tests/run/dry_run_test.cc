@@ -126,6 +126,7 @@ TEST_F(DryRunTest, BasesAndTheirProblems) {
                         "SENDDATE 00-00 ALL\nAREA JAMAREA\n", "SENDDATE 00-00 ALL\nAREA GONE\n",
                         "SENDDATE 00-00 ALL\nAREA HALF\n", "SENDDATE 00-00 ALL\nAREA BADTAG\n",
                         "SENDDATE 01-01 ALL\nAREA GONE\n", "SENDDATE 00-00 ALL\nAREA NETMAIL\n"}));
+  set_file_stamp(dir_.file("QUELP.CFG"), "2026-12-01 08:00:00");
   auto result = run_quelp(dir_.path(), "--dry-run", kNow);
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<std::string> expected = {
@@ -278,6 +279,12 @@ TEST_F(DryRunTest, WritesNothingAnywhere) {
   EXPECT_EQ(block_heads(result.output).size(), 4u);
   EXPECT_EQ(snapshot(dir_.path()), before);
   EXPECT_EQ(file_stamp(dir_.file("QUELP.CFG")), "2026-12-24 08:00:00");
+  // Today's preview says what the stamp means for a run, and still writes nothing.
+  auto today = run_quelp(dir_.path(), "-n", kNow);
+  EXPECT_EQ(lines_of(today.output).at(1),
+            "Note: the configuration's date stamp shows today, so a run today without /F posts "
+            "nothing.");
+  EXPECT_EQ(snapshot(dir_.path()), before);
 }
 
 TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {

@@ -96,6 +96,8 @@ TEST_F(OnceADayTest, OneRun) {
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
+      {"help among the tools' options", "2024-03-01 08:00:00", "--check --help",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00", "-h A B",
        "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",

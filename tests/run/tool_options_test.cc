@@ -49,6 +49,11 @@ TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
   EXPECT_TRUE(o.json);
   EXPECT_TRUE(o.no_kludges);
 
+  o = parse_tool_options({"--check", "--help"});
+  EXPECT_TRUE(o.help);
+  EXPECT_EQ(o.error, "");
+  EXPECT_TRUE(parse_tool_options({"-n", "-h", "--bogus"}).help);
+
   o = parse_tool_options({"--list=host/msgs/local", "--all"});
   EXPECT_EQ(o.mode, ToolMode::kList);
   EXPECT_EQ(o.target, "host/msgs/local");
