@@ -145,6 +145,9 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
                      "no SENDERADDRESS: the run writes 0:0/0 and a MSGID without "
                      "an address");
   }
+  if (netmail && read.count("RECADDRESS") == 0) {
+    findings.warning(header_line, "netmail without RECADDRESS: the run addresses it to 0:0/0");
+  }
   check_address(context, read, "SENDERADDRESS", definition.sender_address);
   check_address(context, read, "RECADDRESS", definition.recipient_address);
   if (!netmail && read.count("FLAGS") != 0) {

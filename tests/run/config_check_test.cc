@@ -82,6 +82,7 @@ TEST_F(ConfigCheckTest, CleanConfigurationHasNoFindings) {
             "ORIGIN Somewhere\n% a comment with SUBJECT in it\n"
             "\n"
             "[MESSAGE-4]\nSENDDATE 29-02 ALL\nSENDERADDRESS 2:280/5555\nAREA NETMAIL\n"
+            "RECADDRESS 2:280/1.0\n"
             "FLAGS CRA KFS\n");
   EXPECT_EQ(result.findings, std::vector<std::string>{});
   EXPECT_EQ(result.count, "0 errors, 0 warnings");
@@ -164,37 +165,37 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
         "never reaches the AREA line 9"}},
       {"never due",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00\nSENDERADDRESS 2:280/5555\n"
-                              "AREA NETMAIL\n"),
+                              "AREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: error: SENDDATE 00-00 can never be due: no weekday and no ALL after the date"}},
       {"no such day",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 31-04 ALL\n"
-                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: error: SENDDATE 31-04 ALL can never be due: there is no 31 April"}},
       {"no SENDDATE",
        kGeneral + std::string("[MESSAGE-1]\nSENDERADDRESS 2:280/5555\n"
-                              "AREA NETMAIL\n"),
+                              "AREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:5: error: no SENDDATE: the message is never due"}},
       {"unknown day name",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 MON,WED\n"
-                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: error: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU FRI "
         "SAT ALL); Wednesday is spelled WEN"}},
       {"only unknown day names",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 WED\n"
-                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: error: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU FRI "
         "SAT ALL); Wednesday is spelled WEN"}},
       {"day name inside a word",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 SMALL\n"
-                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: warning: SENDDATE: SMALL is no day name, but the rule finds ALL in it"}},
       {"day no number",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE XX-12 ALL\n"
-                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\n"),
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: warning: SENDDATE day \"XX\" is no number: the rule takes it as 00 (any day)"}},
       {"address without node",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280\n"
-                              "AREA NETMAIL\n"),
+                              "AREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:7: warning: SENDERADDRESS 2:280 is read as 2:0/0: write zone:net/node or "
         "zone:net/node.point"}},
       {"address with domain",
@@ -203,7 +204,8 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        {"C.CFG:8: warning: RECADDRESS 2:280/1@fidonet is read as 2:280/0: write zone:net/node "
         "or zone:net/node.point"}},
       {"no sender address",
-       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\n"),
+       kGeneral +
+           std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:5: warning: no SENDERADDRESS: the run writes 0:0/0 and a MSGID without an "
         "address"}},
       {"area not listed",
