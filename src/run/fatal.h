@@ -8,7 +8,7 @@
 
 namespace quelp {
 
-// The line report_fatal prints, for the tools that tell what a run would print.
+// "Fatal error <code> (<words>) <what> <file>": the line report_fatal prints.
 std::string fatal_line(const IoFailure& failure);
 
 // Prints "Fatal error <code> (<words>) <what> <file>" and gives the run's exit code: the
