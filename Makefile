@@ -1,12 +1,13 @@
-# Two entry points: `make example` builds quelp and runs it on the bundled example
-# setup; `make test` builds and runs the test suite, normally and under the sanitizers.
+# Entry points: `make example` builds quelp and runs it on the bundled example setup;
+# `make test` builds and runs the test suite, normally and under the sanitizers.
 # `make install` (PREFIX, DESTDIR) and `make package` (a Debian package) install it.
+# `make bench` builds and runs the benchmark (BENCH_ARGS are passed to it).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build configure-tests build-sanitize example test test-normal test-sanitize \
-  format tidy install package clean
+.PHONY: all build configure-tests build-sanitize build-bench bench example test test-normal \
+  test-sanitize format tidy install package clean
 
 all: build
 
@@ -24,6 +25,15 @@ build-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELP_SANITIZE=ON \
 	  -DBUILD_TESTING=ON -DQUELP_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
+
+build-bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_BENCH=ON -DBUILD_TESTING=OFF \
+	  -DQUELP_WERROR=ON
+	cmake --build build-bench -j $(JOBS)
+
+bench: build-bench
+	build-bench/bench/quelp_bench $(BENCH_ARGS)
+	bash bench/syscalls.sh build-bench/quelp
 
 example: build
 	bash examples/run-example.sh build/quelp
@@ -55,4 +65,4 @@ package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-sanitize run
+	rm -rf build build-sanitize build-bench run

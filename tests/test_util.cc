@@ -2,6 +2,7 @@
 #include "test_util.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,7 +13,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/platform.h"
+
 namespace quelp::testing {
+
+NamedTemporaryFiles::NamedTemporaryFiles() {
+  set_unnamed_file_fault(EOPNOTSUPP);
+}
+
+NamedTemporaryFiles::~NamedTemporaryFiles() {
+  set_unnamed_file_fault(0);
+}
 
 TempDir::TempDir() {
   const char* base = getenv("TMPDIR");

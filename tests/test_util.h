@@ -35,6 +35,16 @@ std::vector<std::string> list_dir(const std::string& path);
 // code (0 when body returns, -1 when it did not exit normally).
 int run_in_child_capturing(const std::function<void()>& body, std::string* output);
 
+// While it lives, the platform refuses unnamed files as a file system without them does,
+// so that messages and spill files are made as named temporary files.
+class NamedTemporaryFiles {
+ public:
+  NamedTemporaryFiles();
+  ~NamedTemporaryFiles();
+  NamedTemporaryFiles(const NamedTemporaryFiles&) = delete;
+  NamedTemporaryFiles& operator=(const NamedTemporaryFiles&) = delete;
+};
+
 // Runs a command line through /bin/sh; gives its exit code and captures standard output.
 int run_command(const std::string& command, std::string* output);
 

@@ -98,15 +98,40 @@ std::string ConfigFile::read_line() {
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
   return cut_text(text, kLineKeepLength);
 }
+std::string_view ConfigFile::next_raw_line() {
+  const size_t start = static_cast<size_t>(position_);
+  if (at_end() || start >= text_.size()) {
+    // Nothing more to read; a file that became shorter ends here.
+    if (!at_end()) hit_end_ = true;
+    return {};
+  }
+  const size_t limit = std::min(static_cast<size_t>(length_), text_.size());
+  const size_t line_feed = text_.find(kLineFeed, start);
+  if (line_feed != std::string::npos && line_feed < limit) {
+    position_ = static_cast<int32_t>(line_feed + 1);
+    return std::string_view(text_).substr(start, line_feed - start);
+  }
+  position_ = static_cast<int32_t>(limit);
+  if (limit < static_cast<size_t>(length_)) hit_end_ = true;  // the file became shorter
+  return std::string_view(text_).substr(start, limit - start);
+}
+
+// The header line is found by looking at each line's first bytes in place: they are what
+// read_line would give for it, upper-cased, as far as a header can reach.
 void ConfigFile::find_section(std::string_view name) {
   // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
   std::string header(1, '[');
   header += cut_text(name, kConfigNameLength);
   header += ']';
+  const auto upper = [](char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  };
   seek(0);
   while (true) {
-    std::string line = upper_case(read_line());
-    if (line.compare(0, header.size(), header) == 0) break;
+    const std::string_view line = next_raw_line();
+    bool match = line.size() >= header.size();
+    for (size_t i = 0; match && i < header.size(); ++i) match = upper(line[i]) == header[i];
+    if (match) break;
     if (at_end()) break;
   }
   section_start_ = position_;

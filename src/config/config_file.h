@@ -51,6 +51,9 @@ class ConfigFile {
   void seek(int32_t position);
   // The byte at the current position; false when the file ended before its length.
   bool next_byte(char& byte);
+  // The bytes of the next line up to its line feed, in place, moving on past the line as
+  // read_line does.
+  std::string_view next_raw_line();
 
   std::string path_;
   bool is_open_ = false;

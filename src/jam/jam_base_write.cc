@@ -163,10 +163,12 @@ void JamBase::set_file_request(bool on) {
 }
 
 // Moves the kTextChunk buffered characters to the end of the spill file, creating it
-// first when nothing was spilled yet.
+// first when nothing was spilled yet: unnamed where the system can (nothing to remove
+// then, even after a crash), otherwise under a fresh temporary name.
 uint16_t JamBase::spill_buffer() {
   JamBaseState& s = *state_;
-  if (s.buffer_start == 0) {
+  if (s.buffer_start == 0 && !create_unnamed_file(s.spill_file, platform_current_directory(),
+                                                  jam_limits::kTextFileRecord)) {
     const std::string name = unique_file_name(platform_current_directory());
     if (name.empty()) return kDosPathNotFound;
     bind_file_name(s.spill_file, name);
@@ -280,7 +282,7 @@ uint16_t JamBase::store_text() {
   }
   if (code == 0 && copied != s.text_pos) code = kDosReadPastEnd;
   const uint16_t close_code = jam_io::close(s.spill_file);
-  const uint16_t erase_code = erase_file(s.spill_file.path);
+  const uint16_t erase_code = s.spill_file.path.empty() ? 0 : erase_file(s.spill_file.path);
   s.spill_file.path.clear();
   if (close_code != 0) last_error_ = close_code;
   if (erase_code != 0) last_error_ = erase_code;

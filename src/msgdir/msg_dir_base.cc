@@ -79,7 +79,7 @@ void MsgDirBase::scan_directory() {
   s.other_names.clear();
   std::vector<int32_t> plain_numbers;
   for (const FoundEntry& entry :
-       platform_find(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
+       platform_find_names(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
     const int32_t number = message_number_of(entry.name);
     if (number == 0) continue;
     mark_used(number, true);
@@ -148,8 +148,11 @@ void MsgDirBase::start_new_message() {
   } else {
     close_reading();
   }
-  s.message_file_name = unique_file_name(s.base_directory);
-  if (s.message_file_name.empty()) {
+  s.message_file_name.clear();
+  if (start_unnamed_file()) {
+    s.pending = s.unnamed = true;
+  } else if (s.message_file_name = unique_file_name(s.base_directory);
+             s.message_file_name.empty()) {
     s.error_code = kMsgDirNoTempName;
   } else if (!create_temp_file(s.message_file_name)) {
     s.error_code = kMsgDirTempOpenFailed;
@@ -163,6 +166,18 @@ void MsgDirBase::start_new_message() {
     const uint8_t zeros[kHeaderSize] = {};
     write_bytes_at(0, zeros, kHeaderSize);
   }
+}
+
+// The message file made unnamed in the base directory, where the system can: nothing of
+// it is left there when the program ends before the save names it. Otherwise (false) a
+// named temporary file is used.
+bool MsgDirBase::start_unnamed_file() {
+  State& s = *state_;
+  DiskFile unnamed;
+  if (!create_unnamed_file(unnamed, s.base_directory, 1)) return false;
+  if (s.message_file.attach(unnamed, 0)) return true;
+  (void)close_file(unnamed);
+  return false;
 }
 
 // The unique name is free again once it is handed out, so the file is created exclusively:
@@ -179,8 +194,8 @@ bool MsgDirBase::create_temp_file(const std::string& name) {
 void MsgDirBase::discard() {
   State& s = *state_;
   (void)s.message_file.close();
-  (void)erase_file(s.message_file_name);
-  s.pending = false;
+  if (!s.unnamed) (void)erase_file(s.message_file_name);
+  s.pending = s.unnamed = false;
 }
 
 void MsgDirBase::close_reading() {
@@ -441,7 +456,12 @@ uint16_t MsgDirBase::save_message() {
 
   uint16_t status = s.file_error;
   if (status == 0 && !s.message_file.sync()) status = io_failure_code();
-  if (status == 0 && !s.message_file.close()) status = io_failure_code();
+  if (s.unnamed) {
+    // Stays open until it has its name; a window lost earlier fails it as closing would.
+    if (status == 0 && s.message_file.lost_write()) status = io_failure_code();
+  } else if (status == 0 && !s.message_file.close()) {
+    status = io_failure_code();
+  }
   int32_t number = 0;
   if (status == 0) status = store_under_free_number(number);
   if (status != 0) {
@@ -449,7 +469,11 @@ uint16_t MsgDirBase::save_message() {
     s.current_number = 0;
     return status;
   }
-  s.pending = false;
+  if (s.unnamed) {
+    // Written and synced before it was named: the message is stored whatever this says.
+    (void)s.message_file.close();
+  }
+  s.pending = s.unnamed = false;
   mark_used(number, true);
   s.other_names.erase(number);
   s.current_number = number;
@@ -465,16 +489,19 @@ uint16_t MsgDirBase::io_failure_code() const {
   return code != 0 ? code : kDosDiskFull;
 }
 
-// Renames the closed temporary file to a free number. Another program may take any
-// number at any moment, so a number found taken sends the search on to the next free
-// one; the rename itself never replaces a file.
+// Gives the message file a free number: links the unnamed file under it, or renames the
+// closed temporary file to it. Another program may take any number at any moment, so a
+// number found taken sends the search on to the next free one; neither the link nor the
+// rename ever replaces a file.
 uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
   State& s = *state_;
   int32_t candidate = first_free_number(highest_message_number());
   while (candidate <= kHighestMessageNumber) {
     const std::string name = numbered_file_name(candidate);
-    const uint16_t rc =
-        file_exists(name) ? kDosFileExists : rename_file_noreplace(s.message_file_name, name);
+    // The link or rename itself tells a taken number (80), whatever takes it: a file, a
+    // case variant of the name, a directory or a link.
+    const uint16_t rc = s.unnamed ? link_unnamed_file(s.message_file.disk_file(), name)
+                                  : rename_file_noreplace(s.message_file_name, name);
     if (rc == 0) {
       number = candidate;
       return 0;

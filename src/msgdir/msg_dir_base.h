@@ -1,5 +1,6 @@
 // MsgDirBase: a message base kept as a directory of numbered *.MSG files. A message is
-// composed in a temporary file and becomes visible under its number only when saved.
+// composed in an unnamed (or else a temporary) file and becomes visible under its number
+// only when saved.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +130,7 @@ class MsgDirBase : public MessageBase {
   std::string numbered_file_name(int32_t number) const;
   std::string stored_file_name(int32_t number) const;
   void discard();
+  bool start_unnamed_file();
   bool create_temp_file(const std::string& name);
   void close_reading();
   void note_file_failure();

@@ -25,6 +25,9 @@ struct MsgDirBase::State {
   int32_t text_pos = kBodyStart;  // next body byte to write or read
   std::string message_file_name;  // the temporary file of the message being written
   bool pending = false;           // that temporary file exists and is ours
+  // The message file is unnamed (message_file_name empty): it gets its number's name
+  // when saved, and needs no removing otherwise.
+  bool unnamed = false;
   // The current numbered message while it is loaded for reading. It is opened without
   // creating, so a message that another program removes meanwhile never comes back as an
   // empty file under its number (opening message_file would create it).

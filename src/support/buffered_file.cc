@@ -51,6 +51,20 @@ bool BufferedFile::open(std::string_view name, uint8_t mode) {
   return ok;
 }
 
+bool BufferedFile::attach(const DiskFile& opened, int32_t size) {
+  if (is_open_ && !close()) return false;
+  file_ = opened;
+  last_error_ = 0;
+  is_open_ = true;
+  current_ = 0;
+  window_start_ = 0;
+  window_fill_ = 0;
+  dirty_ = false;
+  lost_write_ = false;
+  known_size_ = size;
+  return true;
+}
+
 bool BufferedFile::close() {
   bool ok = true;
   if (dirty_) ok = flush();

@@ -16,6 +16,9 @@ class BufferedFile {
 
   virtual void destroy();  // closes when open and releases the buffer
   virtual bool open(std::string_view name, uint8_t mode);
+  // Takes over a file opened elsewhere (an unnamed file) whose size is known, as open
+  // would have opened it.
+  bool attach(const DiskFile& opened, int32_t size);
   virtual bool close();
   virtual bool read(void* destination, uint16_t count, uint16_t& bytes_read);
   virtual bool write(const void* source, uint16_t count);
@@ -28,6 +31,8 @@ class BufferedFile {
   // Flushes the window and the file to disk (used before a saved message is renamed).
   bool sync();
   bool is_open() const { return is_open_; }
+  // A window was dropped because writing it back failed: the file misses bytes written.
+  bool lost_write() const { return lost_write_; }
   // The code of the most recent shared open, read or write on this file (0 when it
   // succeeded). A failure in another step (positioning, syncing, closing, a missing
   // window) leaves it as it was, so a caller that finds 0 after a failure names the

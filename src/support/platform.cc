@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "support/date_time.h"
@@ -211,24 +212,311 @@ bool classify(const struct stat& st, uint8_t mask, FoundEntry& entry) {
   return true;
 }
 
-// The entry of a directory that equals the name ignoring case; the first in byte order
-// when several do. Empty when there is none.
-std::string find_ignoring_case(const std::string& native_dir, std::string_view name) {
-  DIR* dir = opendir(native_dir.c_str());
-  if (dir == nullptr) return "";
-  std::string best;
-  while (const dirent* e = readdir(dir)) {
-    const std::string_view entry = e->d_name;
-    if (equals_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
-  }
-  closedir(dir);
-  return best;
-}
-
 std::string join(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   if (dir.back() == '/') return dir + std::string(name);
   return dir + "/" + std::string(name);
+}
+
+// How many entries each directory had when it was last read whole (keyed by its native
+// path without a trailing separator). Only a hint for choosing how to look for a case
+// variant: either way finds the same entry.
+std::unordered_map<std::string, size_t> listed_sizes;
+
+std::string without_trailing_separator(const std::string& native_dir) {
+  std::string key = native_dir;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+void note_listed_size(const std::string& native_dir, size_t entries) {
+  listed_sizes[without_trailing_separator(native_dir)] = entries;
+}
+
+// The entry of a directory that equals the name ignoring case; the first in byte order
+// when several do. Empty when there is none. `listed`, when given, tells whether the
+// directory could be read at all.
+std::string find_ignoring_case(const std::string& native_dir, std::string_view name,
+                               bool* listed = nullptr) {
+  DIR* dir = opendir(native_dir.c_str());
+  if (listed != nullptr) *listed = dir != nullptr;
+  if (dir == nullptr) return "";
+  std::string best;
+  size_t entries = 0;
+  while (const dirent* e = readdir(dir)) {
+    ++entries;
+    const std::string_view entry = e->d_name;
+    if (equals_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
+  }
+  closedir(dir);
+  note_listed_size(native_dir, entries);
+  return best;
+}
+
+// A name with at most this many ASCII letters has few enough case variants (2 to the
+// number of letters) to look each up, in a directory too large to read cheaply.
+constexpr size_t kProbedLetters = 3;
+// More entries than one read of a directory returns: reading it whole costs more than
+// looking up the few case variants of a short name.
+constexpr size_t kProbeAboveEntries = 1000;
+
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether a case variant of the name is better looked up one by one than searched for
+// in a listing of the directory.
+bool probe_variants_in(const std::string& native_dir, std::string_view name) {
+  if (std::count_if(name.begin(), name.end(), is_ascii_letter) >
+      static_cast<long>(kProbedLetters)) {
+    return false;
+  }
+  const auto size = listed_sizes.find(without_trailing_separator(native_dir));
+  return size != listed_sizes.end() && size->second > kProbeAboveEntries;
+}
+
+// The same answer as find_ignoring_case for a name with few letters, found by looking up
+// each of its case variants (other than the name as written, which the caller looked up
+// already): the first existing one in byte order, or empty.
+std::string probe_case_variants(const std::string& native_dir, std::string_view name) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (is_ascii_letter(name[i])) letters.push_back(i);
+  }
+  std::string best;
+  std::string variant(name);
+  for (uint32_t bits = 0; bits < (1u << letters.size()); ++bits) {
+    for (size_t j = 0; j < letters.size(); ++j) {
+      const char c = ascii_lower(name[letters[j]]);
+      variant[letters[j]] = (bits & (1u << j)) != 0 ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (variant == name) continue;
+    struct stat st;
+    if (lstat(join(native_dir, variant).c_str(), &st) == 0 && (best.empty() || variant < best)) {
+      best = variant;
+    }
+  }
+  return best;
+}
+
+// --- Resolving DOS paths. ---
+
+// Directories already resolved in this run: the text of a directory prefix as the caller
+// gave it ("host/MSGS/LOCAL") and the native path it resolved to ("host/msgs/local").
+// Only directories found to exist are remembered, so a directory or a name that appears
+// later is always looked for again.
+std::unordered_map<std::string, std::string> resolved_directories;
+// Existing files opened or looked at by a name that had to be resolved, the same way:
+// only for steps that use a file that is there, never for ones that create, name or
+// remove one, so a file that is gone is not brought back under a remembered spelling.
+std::unordered_map<std::string, std::string> resolved_files;
+
+// What a resolution may take from, and add to, the remembered resolutions.
+enum class Memory { kNone, kDirectories, kDirectoriesAndFile };
+
+bool force_unknown_entry_types = false;
+
+// A DOS path taken apart: where each component ends in the text, and its components.
+struct PathParts {
+  bool absolute = false;
+  bool trailing = false;  // ends with a separator: names a directory
+  std::vector<std::string_view> parts;
+  std::vector<size_t> ends;  // ends[i]: the offset just after parts[i] in the text
+};
+
+PathParts split_path(std::string_view dos_path) {
+  PathParts p;
+  if (dos_path.empty()) return p;
+  p.absolute = is_separator(dos_path.front());
+  p.trailing = is_separator(dos_path.back());
+  size_t start = 0;
+  for (size_t i = 0; i <= dos_path.size(); ++i) {
+    if (i == dos_path.size() || is_separator(dos_path[i])) {
+      if (i > start) {
+        p.parts.push_back(dos_path.substr(start, i - start));
+        p.ends.push_back(i);
+      }
+      start = i + 1;
+    }
+  }
+  return p;
+}
+
+// A directory prefix resolved: its native path, whether every level of it exists as
+// far as the resolution saw, and whether a remembered resolution was used.
+struct ResolvedDirectory {
+  std::string native;
+  bool exists = true;
+  bool remembered = false;
+};
+
+// Resolves the first `count` components of the path; with `use_memory`, starting from
+// the longest prefix remembered, and remembering every level found.
+ResolvedDirectory resolve_directory(std::string_view dos_path, const PathParts& p, size_t count,
+                                    bool use_memory) {
+  ResolvedDirectory dir;
+  dir.native = p.absolute ? "/" : "";
+  size_t first = 0;
+  if (use_memory) {
+    for (size_t level = count; level > 0; --level) {
+      const auto hit =
+          resolved_directories.find(std::string(dos_path.substr(0, p.ends[level - 1])));
+      if (hit != resolved_directories.end()) {
+        dir.native = hit->second;
+        dir.remembered = true;
+        first = level;
+        break;
+      }
+    }
+  }
+  for (size_t i = first; i < count; ++i) {
+    const std::string_view part = p.parts[i];
+    std::string name(part);
+    if (dir.exists && part != "." && part != "..") {
+      const std::string exact = join(dir.native, part);
+      struct stat st;
+      if (lstat(exact.c_str(), &st) != 0) {
+        const std::string found = find_ignoring_case(dir.native.empty() ? "." : dir.native, part);
+        if (found.empty()) {
+          dir.exists = false;  // nothing below a missing level can exist
+        } else {
+          name = found;
+        }
+      }
+    }
+    dir.native = join(dir.native, name);
+    if (dir.exists) resolved_directories[std::string(dos_path.substr(0, p.ends[i]))] = dir.native;
+  }
+  return dir;
+}
+
+// Forgets the remembered levels of the path's directory prefix.
+void forget_directory(std::string_view dos_path, const PathParts& p, size_t count) {
+  resolved_files.erase(std::string(dos_path));
+  for (size_t level = count; level > 0; --level) {
+    resolved_directories.erase(std::string(dos_path.substr(0, p.ends[level - 1])));
+  }
+}
+
+// A whole path resolved. `directory_seen` is set when the resolution itself just found
+// the directory there (it scanned it), `remembered` when it relied on a remembered one.
+struct Resolution {
+  std::string native;
+  std::string directory;  // the native directory holding the last component
+  bool remembered = false;
+  bool file_remembered = false;
+  bool directory_seen = false;
+};
+
+Resolution resolve_with(std::string_view dos_path, Memory memory) {
+  Resolution r;
+  if (dos_path.empty()) return r;
+  if (memory == Memory::kDirectoriesAndFile) {
+    const auto hit = resolved_files.find(std::string(dos_path));
+    if (hit != resolved_files.end()) {
+      r.native = hit->second;
+      r.directory = parent_of(r.native);
+      r.remembered = r.file_remembered = true;
+      return r;
+    }
+  }
+  const bool use_memory = memory != Memory::kNone;
+  const PathParts p = split_path(dos_path);
+  const size_t n = p.parts.size();
+  if (p.trailing || n == 0) {
+    const ResolvedDirectory dir = resolve_directory(dos_path, p, n, use_memory);
+    r.native = dir.native;
+    r.remembered = dir.remembered;
+    if (!r.native.empty() && r.native.back() != '/') r.native += '/';
+    r.directory = r.native;
+    return r;
+  }
+  const std::string_view last = p.parts[n - 1];
+  ResolvedDirectory dir = resolve_directory(dos_path, p, n - 1, use_memory);
+  r.remembered = dir.remembered;
+  if (is_device_nul(last)) {
+    // The device name stands for the directory that holds it.
+    if (dir.native.empty()) dir.native = ".";
+    if (dir.native.size() > 1 && dir.native.back() == '/') dir.native.pop_back();
+    r.native = dir.native;
+    r.directory = parent_of(r.native);
+    return r;
+  }
+  r.directory = dir.native.empty() ? "." : dir.native;
+  std::string name(last);
+  bool present = false;  // the name is there, as written or as a case variant
+  if (dir.exists && last != "." && last != "..") {
+    const std::string exact = join(dir.native, last);
+    struct stat st;
+    present = lstat(exact.c_str(), &st) == 0;
+    if (!present && probe_variants_in(r.directory, last)) {
+      // The probes do not tell whether the directory is there: directory_seen stays false.
+      name = probe_case_variants(dir.native, last);
+      present = !name.empty();
+      if (!present) name = std::string(last);
+    } else if (!present) {
+      bool listed = false;
+      const std::string found = find_ignoring_case(r.directory, last, &listed);
+      if (!listed && dir.remembered) {
+        // The remembered directory has gone: resolve the path again from the start.
+        forget_directory(dos_path, p, n - 1);
+        return resolve_with(dos_path, Memory::kNone);
+      }
+      r.directory_seen = listed;
+      present = !found.empty();
+      if (present) name = found;
+    }
+  }
+  r.native = join(dir.native, name);
+  if (present && memory == Memory::kDirectoriesAndFile) {
+    resolved_files[std::string(dos_path)] = r.native;
+  }
+  return r;
+}
+
+Resolution resolve(std::string_view dos_path) {
+  return resolve_with(dos_path, Memory::kDirectories);
+}
+
+// The directory part of a path to a file ("host/MSGS/" of "host/MSGS/5.msg"), so that
+// the directory is resolved without the file; the parent directory's text for a path
+// that names a directory itself.
+std::string directory_text_of(std::string_view dos_path) {
+  size_t end = dos_path.size();
+  while (end > 0 && is_separator(dos_path[end - 1])) --end;
+  size_t cut = end;
+  while (cut > 0 && !is_separator(dos_path[cut - 1])) --cut;
+  if (end == 0) return std::string(dos_path);  // the root, or nothing
+  return std::string(dos_path.substr(0, cut));
+}
+
+// Runs a step on the resolved path. When the step fails because a file or directory is
+// missing, and the path went through a remembered file, or a remembered directory that
+// is no longer there, the path is resolved again (once) and the step repeated on the
+// fresh resolution if that differs. The step returns true on success and leaves errno
+// set otherwise.
+template <typename PathStep>
+bool on_resolved_path(std::string_view dos_path, std::string& native, PathStep step,
+                      Memory memory = Memory::kDirectories) {
+  Resolution r = resolve_with(dos_path, memory);
+  native = r.native;
+  if (step(native)) return true;
+  const int err = errno;
+  const bool stale =
+      r.file_remembered || (r.remembered && !r.directory_seen && !is_directory(r.directory));
+  if ((err != ENOENT && err != ENOTDIR) || !stale) {
+    errno = err;
+    return false;
+  }
+  const PathParts p = split_path(dos_path);
+  forget_directory(dos_path, p, p.parts.size());
+  r = resolve_with(dos_path, Memory::kNone);
+  if (r.native == native) {
+    errno = err;
+    return false;
+  }
+  native = r.native;
+  return step(native);
 }
 
 void write_all(int fd, const char* data, size_t size) {
@@ -295,44 +583,13 @@ std::string error_text(uint16_t code) {
 }
 
 std::string native_path(std::string_view dos_path) {
-  if (dos_path.empty()) return "";
-  const bool absolute = is_separator(dos_path.front());
-  const bool trailing = is_separator(dos_path.back());
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= dos_path.size(); ++i) {
-    if (i == dos_path.size() || is_separator(dos_path[i])) {
-      if (i > start) parts.push_back(dos_path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  std::string out = absolute ? "/" : "";
-  bool resolving = true;  // false once a level does not exist: nothing below it can
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    if (i + 1 == parts.size() && !trailing && is_device_nul(part)) {
-      // The device name stands for the directory that holds it.
-      if (out.empty()) return ".";
-      if (out.size() > 1 && out.back() == '/') out.pop_back();
-      return out;
-    }
-    std::string name(part);
-    if (resolving && part != "." && part != "..") {
-      const std::string exact = join(out, part);
-      struct stat st;
-      if (lstat(exact.c_str(), &st) != 0) {
-        const std::string found = find_ignoring_case(out.empty() ? "." : out, part);
-        if (found.empty()) {
-          resolving = false;
-        } else {
-          name = found;
-        }
-      }
-    }
-    out = join(out, name);
-  }
-  if (trailing && !out.empty() && out.back() != '/') out += '/';
-  return out;
+  return resolve(dos_path).native;
+}
+
+void platform_forget_resolved_directories() {
+  resolved_directories.clear();
+  resolved_files.clear();
+  listed_sizes.clear();
 }
 
 uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd) {
@@ -351,12 +608,21 @@ uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd) {
     default:
       return kDosAccessDenied;  // DOS knows no other access code
   }
-  const std::string native = native_path(dos_path);
-  const int handle = ::open(native.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (handle < 0) return path_error(errno, native);
-  // DOS never opens a directory as a file.
+  std::string native;
+  int handle = -1;
+  if (!on_resolved_path(
+          dos_path, native,
+          [&](const std::string& path) {
+            handle = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+            return handle >= 0;
+          },
+          Memory::kDirectoriesAndFile)) {
+    return path_error(errno, native);
+  }
+  // DOS never opens a directory as a file. Linux refuses a directory opened for writing
+  // by itself (EISDIR); opened for reading, it is looked at.
   struct stat st;
-  if (fstat(handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (flags == O_RDONLY && fstat(handle, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(handle);
     return path_error(EISDIR, native);
   }
@@ -366,20 +632,29 @@ uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd) {
 
 uint16_t platform_create(std::string_view dos_path, int* fd) {
   *fd = -1;
-  const std::string native = native_path(dos_path);
-  const int handle =
-      ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (handle < 0) return path_error(errno, native);
+  std::string native;
+  int handle = -1;
+  if (!on_resolved_path(dos_path, native, [&](const std::string& path) {
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        return handle >= 0;
+      })) {
+    return path_error(errno, native);
+  }
   *fd = handle;
   return kDosOk;
 }
 
 uint16_t platform_create_new(std::string_view dos_path, int* fd) {
   *fd = -1;
-  const std::string native = native_path(dos_path);
-  const int handle =
-      ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (handle < 0) return path_error(errno, native);
+  std::string native;
+  int handle = -1;
+  if (!on_resolved_path(dos_path, native, [&](const std::string& path) {
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        0666);
+        return handle >= 0;
+      })) {
+    return path_error(errno, native);
+  }
   *fd = handle;
   return kDosOk;
 }
@@ -514,20 +789,34 @@ uint16_t platform_set_file_time(int fd, uint32_t packed) {
 }
 
 uint16_t platform_delete(std::string_view dos_path) {
-  const std::string native = native_path(dos_path);
-  if (unlink(native.c_str()) != 0) return path_error(errno, native);
+  std::string native;
+  if (!on_resolved_path(dos_path, native,
+                        [](const std::string& path) { return unlink(path.c_str()) == 0; })) {
+    return path_error(errno, native);
+  }
   return kDosOk;
 }
 
 uint16_t platform_rename_noreplace(std::string_view from, std::string_view to) {
-  const std::string source = native_path(from);
   // Resolving the target ignoring case makes a name that differs only in case count as
   // taken, so no second file for the same DOS name appears.
-  const std::string target = native_path(to);
-  if (syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
-              RENAME_NOREPLACE) == 0) {
-    return kDosOk;
+  std::string source = native_path(from);
+  std::string target;
+  const auto rename_to = [&](const std::string& path) {
+    return syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(),
+                   RENAME_NOREPLACE) == 0;
+  };
+  if (on_resolved_path(to, target, rename_to)) return kDosOk;
+  int err = errno;
+  if ((err == ENOENT || err == ENOTDIR) && !is_directory(resolve(from).directory)) {
+    // The source's remembered directory may have gone: once more with it resolved afresh.
+    const PathParts p = split_path(from);
+    forget_directory(from, p, p.parts.empty() ? 0 : p.parts.size() - 1);
+    source = resolve_with(from, Memory::kNone).native;
+    if (rename_to(target)) return kDosOk;
+    err = errno;
   }
+  errno = err;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
     return path_error(errno, errno == EEXIST ? target : source);
   }
@@ -537,23 +826,37 @@ uint16_t platform_rename_noreplace(std::string_view from, std::string_view to) {
     return path_error(errno, errno == EEXIST ? target : source);
   }
   if (unlink(source.c_str()) != 0) {
-    const int err = errno;
+    const int unlink_err = errno;
     unlink(target.c_str());  // leave things as they were rather than a file under two names
-    return path_error(err, source);
+    return path_error(unlink_err, source);
   }
   return kDosOk;
 }
 
 uint16_t platform_make_directory(std::string_view dos_path) {
-  const std::string native = native_path(dos_path);
-  if (mkdir(native.c_str(), 0777) != 0) return path_error(errno, native);
+  std::string native;
+  if (!on_resolved_path(dos_path, native,
+                        [](const std::string& path) { return mkdir(path.c_str(), 0777) == 0; })) {
+    return path_error(errno, native);
+  }
   return kDosOk;
 }
 
 uint16_t platform_sync_directory_of(std::string_view dos_path) {
-  const std::string dir = parent_of(native_path(dos_path));
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return path_error(errno, dir);
+  // Only the directory part is resolved: the file itself is not needed for its directory.
+  // (A last component "Nul" names the directory itself, so its parent is meant.)
+  const PathParts p = split_path(dos_path);
+  const bool device = !p.parts.empty() && !p.trailing && is_device_nul(p.parts.back());
+  const std::string text =
+      device ? parent_of(native_path(dos_path)) + "/" : directory_text_of(dos_path);
+  std::string dir;
+  int fd = -1;
+  if (!on_resolved_path(text, dir, [&](const std::string& path) {
+        fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd >= 0;
+      })) {
+    return path_error(errno, dir);
+  }
   uint16_t code = kDosOk;
   if (fsync(fd) != 0 && errno != EINVAL) code = dos_code_from_errno(errno);
   ::close(fd);
@@ -561,14 +864,21 @@ uint16_t platform_sync_directory_of(std::string_view dos_path) {
 }
 
 std::string platform_unique_name(std::string_view dos_directory) {
-  std::string native = native_path(dos_directory);
+  std::string native;
+  std::vector<char> name;
+  int fd = -1;
+  const bool made = on_resolved_path(dos_directory, native, [&](const std::string& path) {
+    std::string dir = path;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    // No dot in the name, so no *.MSG or JAM file pattern ever matches it.
+    const std::string pattern = dir + "quelp-XXXXXX";
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    return fd >= 0;
+  });
   if (!native.empty() && native.back() != '/') native += '/';
-  // No dot in the name, so no *.MSG or JAM file pattern ever matches it.
-  std::string pattern = native + "quelp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
+  if (!made) {
     dos_code_from_errno(errno);
     return "";
   }
@@ -579,6 +889,59 @@ std::string platform_unique_name(std::string_view dos_directory) {
   std::string result(dos_directory);
   if (!result.empty() && !is_separator(result.back())) result += '/';
   return result + generated;
+}
+
+namespace {
+
+int unnamed_file_fault = 0;
+std::function<void()> before_link_hook;
+
+// Whether /proc/self/fd is there, through which an unnamed file gets its name; looked at
+// once a run.
+bool descriptor_links_available() {
+  static const bool available = [] {
+    struct stat st;
+    return stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
+  }();
+  return available;
+}
+
+}  // namespace
+
+bool platform_create_unnamed(std::string_view dos_directory, int* fd) {
+  *fd = -1;
+  if (!descriptor_links_available()) return false;
+  std::string native;
+  int handle = -1;
+  const bool made = on_resolved_path(dos_directory, native, [&](const std::string& path) {
+    if (unnamed_file_fault != 0) {
+      errno = unnamed_file_fault;
+      return false;
+    }
+    handle = ::open(path.empty() ? "." : path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    return handle >= 0;
+  });
+  if (!made) return false;
+  *fd = handle;
+  return true;
+}
+
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
+  if (before_link_hook) {
+    const std::function<void()> hook = before_link_hook;  // the hook may remove itself
+    hook();
+  }
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  // Resolving the target ignoring case makes a name that differs only in case count as
+  // taken. linkat never replaces nor follows an entry at the target: a link there, even
+  // a dangling one, is refused with EEXIST.
+  std::string target;
+  if (on_resolved_path(dos_path, target, [&](const std::string& path) {
+        return linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      })) {
+    return kDosOk;
+  }
+  return path_error(errno, target);
 }
 
 std::string platform_current_directory() {
@@ -611,45 +974,148 @@ uint16_t platform_check_time_settable(std::string_view dos_path) {
   return user == 0 || st.st_uid == user ? kDosOk : kDosAccessDenied;
 }
 
-std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
+namespace {
+
+// The kind of a directory entry from its d_type alone, when that tells it: false for a
+// link or an unknown type, whose kind only stat gives.
+bool kind_from_type(unsigned char type, mode_t& mode) {
+  if (force_unknown_entry_types) return false;
+  switch (type) {
+    case DT_REG:
+      mode = S_IFREG;
+      return true;
+    case DT_DIR:
+      mode = S_IFDIR;
+      return true;
+    case DT_FIFO:
+      mode = S_IFIFO;
+      return true;
+    case DT_CHR:
+      mode = S_IFCHR;
+      return true;
+    case DT_BLK:
+      mode = S_IFBLK;
+      return true;
+    case DT_SOCK:
+      mode = S_IFSOCK;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The wildcard search of platform_find and platform_find_names. With `details` every
+// entry is stat'ed for its attributes, size and time, and the entries come sorted by
+// name; without, only entries whose kind d_type does not tell are, and the entries carry
+// their names and kinds only, in the directory's order.
+std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_view name,
+                                      uint8_t attribute_mask, bool details) {
   std::vector<FoundEntry> found;
+  std::string dir = ".";
+  DIR* d = nullptr;
+  const auto open_dir = [&](const std::string& path) {
+    d = opendir(path.empty() ? "." : path.c_str());
+    return d != nullptr;
+  };
+  const bool opened = dir_text.empty() ? open_dir(dir) : on_resolved_path(dir_text, dir, open_dir);
+  if (!opened) return found;
+  struct stat st;
+  size_t entries = 0;
+  while (const dirent* e = readdir(d)) {
+    ++entries;
+    const std::string_view entry_name = e->d_name;
+    if (entry_name == "." || entry_name == ".." || !wildcard_match(name, entry_name)) continue;
+    FoundEntry entry;
+    mode_t mode = 0;
+    if (details || !kind_from_type(e->d_type, mode)) {
+      if (stat(join(dir, entry_name).c_str(), &st) != 0) continue;  // e.g. a dangling link
+      mode = st.st_mode;
+    }
+    if (details) {
+      if (!classify(st, attribute_mask, entry)) continue;
+    } else {
+      st = {};
+      st.st_mode = mode;
+      if (!classify(st, attribute_mask, entry)) continue;
+      entry.attributes &= static_cast<uint8_t>(kAttrDirectory | kAttrSystem);
+      entry.size = 0;
+      entry.packed_time = 0;
+    }
+    entry.name = entry_name;
+    found.push_back(entry);
+  }
+  closedir(d);
+  note_listed_size(dir, entries);
+  if (details) {
+    std::sort(found.begin(), found.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  }
+  return found;
+}
+
+// The pattern's directory text (up to its last separator) and its last component.
+std::pair<std::string_view, std::string_view> split_pattern(std::string_view dos_pattern) {
   size_t cut = dos_pattern.size();
   while (cut > 0 && !is_separator(dos_pattern[cut - 1])) --cut;
-  const std::string_view dir_text = dos_pattern.substr(0, cut);
-  const std::string_view name = dos_pattern.substr(cut);
+  return {dos_pattern.substr(0, cut), dos_pattern.substr(cut)};
+}
+
+}  // namespace
+
+std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
+  std::vector<FoundEntry> found;
+  const auto [dir_text, name] = split_pattern(dos_pattern);
   if (name.empty()) return found;
-  const std::string dir = dir_text.empty() ? "." : native_path(dir_text);
   struct stat st;
 
   if (is_device_nul(name)) {
     // The device "NUL" is present in every existing directory.
-    if (is_directory(dir)) found.push_back(FoundEntry{"NUL", 0, 0, 0});
+    const auto directory_there = [&](const std::string& path) {
+      if (stat(path.empty() ? "." : path.c_str(), &st) != 0) return false;
+      if (S_ISDIR(st.st_mode)) return true;
+      errno = ENOTDIR;
+      return false;
+    };
+    std::string dir;
+    const bool there =
+        dir_text.empty() ? directory_there(".") : on_resolved_path(dir_text, dir, directory_there);
+    if (there) found.push_back(FoundEntry{"NUL", 0, 0, 0});
     return found;
   }
   if (!has_wildcard(name)) {
-    const std::string native = native_path(dos_pattern);
+    std::string native;
     FoundEntry entry;
-    if (stat(native.c_str(), &st) == 0 && classify(st, attribute_mask, entry)) {
+    if (on_resolved_path(
+            dos_pattern, native,
+            [&](const std::string& path) { return stat(path.c_str(), &st) == 0; },
+            Memory::kDirectoriesAndFile) &&
+        classify(st, attribute_mask, entry)) {
       entry.name = native.substr(native.rfind('/') + 1);
       found.push_back(entry);
     }
     return found;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return found;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view entry_name = e->d_name;
-    if (entry_name == "." || entry_name == ".." || !wildcard_match(name, entry_name)) continue;
-    FoundEntry entry;
-    if (stat(join(dir, entry_name).c_str(), &st) != 0) continue;  // e.g. a dangling link
-    if (!classify(st, attribute_mask, entry)) continue;
-    entry.name = entry_name;
-    found.push_back(entry);
+  return find_matching(dir_text, name, attribute_mask, true);
+}
+
+std::vector<FoundEntry> platform_find_names(std::string_view dos_pattern, uint8_t attribute_mask) {
+  const auto [dir_text, name] = split_pattern(dos_pattern);
+  if (name.empty() || is_device_nul(name) || !has_wildcard(name)) {
+    return platform_find(dos_pattern, attribute_mask);
   }
-  closedir(d);
-  std::sort(found.begin(), found.end(),
-            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
-  return found;
+  return find_matching(dir_text, name, attribute_mask, false);
+}
+
+void set_unnamed_file_fault(int err) {
+  unnamed_file_fault = err;
+}
+
+void set_before_link_hook(std::function<void()> hook) {
+  before_link_hook = std::move(hook);
+}
+
+void set_unknown_entry_types(bool forced) {
+  force_unknown_entry_types = forced;
 }
 
 ClockReading platform_clock() {

@@ -42,7 +42,12 @@ std::string error_text(uint16_t code);
 // Resolves a DOS- or POSIX-style path for Linux: "\" and "/" both separate, each
 // component that does not exist as written is matched ignoring ASCII case against the
 // entries of its directory, and a last component "Nul" stands for the directory itself.
+// The directories a path passes through are remembered for the rest of the run (by the
+// text as given), so each is looked up once; an operation that finds a remembered
+// directory gone resolves the path again. Names that were not found are not remembered.
 std::string native_path(std::string_view dos_path);
+// Forgets every remembered directory.
+void platform_forget_resolved_directories();
 
 // Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
 // 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,
@@ -91,6 +96,14 @@ uint16_t platform_check_access(std::string_view dos_path, bool for_writing);
 // may (it owns the file, or runs as root), 5 when not, 2 or 3 when the file is missing.
 // Write access alone lets only the current time be set.
 uint16_t platform_check_time_settable(std::string_view dos_path);
+// Creates an unnamed read/write file in the directory (O_TMPFILE): it has no name until
+// platform_link_unnamed gives it one, so nothing of it is left if the program ends
+// before. False, and nothing made, when the file system or the system cannot do that
+// (or the directory is not there): the caller then uses a named temporary file.
+bool platform_create_unnamed(std::string_view dos_directory, int* fd);
+// Gives the unnamed file its name; never replaces: 80 when the name is taken (by any
+// entry, a symbolic link included, which is not followed).
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path);
 
 // Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
 // last component. Regular files are ordinary (read-only when not writable), other
@@ -103,6 +116,11 @@ struct FoundEntry {
   uint32_t packed_time = 0;
 };
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
+// The same search for callers that need the names only: the entries carry their names
+// and their kind (directory, system file or ordinary file) but no read-only bit, size or
+// time, come in the directory's order, and an entry is stat'ed only when the directory
+// does not tell its kind.
+std::vector<FoundEntry> platform_find_names(std::string_view dos_pattern, uint8_t attribute_mask);
 
 // Clock: local date and time with the day of the week (0 Sunday .. 6 Saturday).
 struct ClockReading {
@@ -138,6 +156,15 @@ void ignore_broken_pipe();
 void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
 // The same for platform_read.
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook);
+// Test seams: a non-zero errno makes every creation of an unnamed file fail with it, as
+// on a file system without them; the hook is called at the start of every
+// platform_link_unnamed (a test may end the process there). Zero or an empty function
+// removes them.
+void set_unnamed_file_fault(int err);
+void set_before_link_hook(std::function<void()> hook);
+// Test seam: when set, directory searches treat every entry's type as unknown, as some
+// file systems report it, and stat each entry for its kind.
+void set_unknown_entry_types(bool forced);
 // The code for an errno where a path is at hand: a missing file whose directory is
 // missing too is "path not found" (3).
 uint16_t dos_code_for_path(int err, std::string_view native_path);

@@ -67,6 +67,22 @@ uint16_t create_new_file(DiskFile& file, uint16_t record_size) {
   return open_with(file, record_size, [&](int* fd) { return platform_create_new(file.path, fd); });
 }
 
+bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t record_size) {
+  if (file.is_open) return false;
+  int fd = -1;
+  if (!platform_create_unnamed(directory, &fd)) return false;
+  file.path.clear();
+  file.handle = fd;
+  file.is_open = true;
+  file.record_size = record_size == 0 ? 1 : record_size;
+  return true;
+}
+
+uint16_t link_unnamed_file(DiskFile& file, std::string_view name) {
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_link_unnamed(file.handle, name);
+}
+
 uint16_t close_file(DiskFile& file) {
   if (!file.is_open) return kDosFileNotOpen;
   const uint16_t code = platform_close(file.handle);

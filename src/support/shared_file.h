@@ -50,6 +50,13 @@ void bind_file_name(DiskFile& file, std::string_view path);
 // name is freed by unique_file_name before the caller creates it, so whatever appeared
 // there meanwhile, a planted link included, is refused with 80 instead of being emptied.
 [[nodiscard]] uint16_t create_new_file(DiskFile& file, uint16_t record_size);
+// Creates an unnamed file in the directory and binds it to the closed file, without a
+// path; it gets a name only from link_unnamed_file, so nothing of it is left behind if
+// the program ends before. False, with nothing made, when the system cannot make one:
+// the caller then uses a named temporary file.
+bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t record_size);
+// Gives a file from create_unnamed_file its name; 80 when the name is taken.
+[[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name);
 [[nodiscard]] uint16_t close_file(DiskFile& file);
 // Position and length in records; left at -1 when the step fails.
 [[nodiscard]] uint16_t file_position(DiskFile& file, int32_t& position);

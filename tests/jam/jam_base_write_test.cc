@@ -166,6 +166,7 @@ TEST_F(JamWriteTest, SecondMessageFollowsTheFirst) {
 
 TEST_F(JamWriteTest, TextsAcrossTheSpillFileAreStoredByteForByte) {
   testing::ScopedCwd cwd(dir_.path());
+  const testing::NamedTemporaryFiles named;
   for (size_t length : {size_t{0}, size_t{1}, size_t{3999}, size_t{4000}, size_t{4001},
                         size_t{8000}, size_t{8001}, size_t{20000}}) {
     SCOPED_TRACE(length);
@@ -189,6 +190,7 @@ TEST_F(JamWriteTest, TextsAcrossTheSpillFileAreStoredByteForByte) {
 
 TEST_F(JamWriteTest, The4001stCharacterMovesTheBufferToASpillFile) {
   testing::ScopedCwd cwd(dir_.path());
+  const testing::NamedTemporaryFiles named;
   const size_t files = testing::list_dir(dir_.path()).size();
   base_.start_new_message();
   for (int i = 0; i < 4000; ++i) base_.write_char('a');
@@ -205,6 +207,7 @@ TEST_F(JamWriteTest, The4001stCharacterMovesTheBufferToASpillFile) {
 
 TEST_F(JamWriteTest, UnsavedSpillFileIsRemovedByStartAndByDestroy) {
   testing::ScopedCwd cwd(dir_.path());
+  const testing::NamedTemporaryFiles named;
   const size_t files = testing::list_dir(dir_.path()).size();
   base_.start_new_message();
   base_.write_text(std::string(5000, 'x'));
@@ -220,6 +223,32 @@ TEST_F(JamWriteTest, UnsavedSpillFileIsRemovedByStartAndByDestroy) {
     EXPECT_EQ(testing::list_dir(dir_.path()).size(), files + 1);
   }
   EXPECT_EQ(testing::list_dir(dir_.path()).size(), files);
+}
+
+// Where the system makes unnamed files, the spill file is one: the directory never shows
+// it, the text is stored byte for byte, and an unsaved message leaves nothing either.
+TEST_F(JamWriteTest, UnnamedSpillFileNeverAppearsInTheDirectory) {
+  testing::ScopedCwd cwd(dir_.path());
+  const auto files = testing::list_dir(dir_.path());
+  std::string text;
+  for (size_t i = 0; i < 9001; ++i) text += static_cast<char>('!' + (i * 7 + i / 91) % 90);
+  text.back() = '\r';
+  base_.start_new_message();
+  base_.write_text(text);
+  EXPECT_EQ(testing::list_dir(dir_.path()), files);
+  ASSERT_EQ(base_.save_message(), 0);
+  EXPECT_EQ(base_.last_error(), 0);
+  EXPECT_EQ(testing::list_dir(dir_.path()), files);
+  const StoredMessage m = message(static_cast<size_t>(base_.get_message_number() - 1));
+  EXPECT_TRUE(testing::stored_text(read_base_files(stem_), m.header) == text);
+  {
+    JamBase other;
+    other.set_base_path(stem_);
+    ASSERT_EQ(other.open_base(), 0);
+    other.start_new_message();
+    other.write_text(std::string(5000, 'y'));
+  }
+  EXPECT_EQ(testing::list_dir(dir_.path()), files);
 }
 
 TEST_F(JamWriteTest, SpillFailureStoresNothingAndReportsTheCode) {

@@ -2,6 +2,8 @@
 // number taken by another program is never overwritten, and that every failure to store
 // is reported and leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +133,28 @@ TEST(MsgDirNumbering, SecondSaveOnOneBaseTakesTheNextNumber) {
   EXPECT_FALSE(has_temporary_file(dir));
 }
 
+// Entries that are no stored messages (a directory, a fifo, a dangling link) are passed
+// over when numbering, and a link to a message counts; the same whether the directory
+// tells each entry's kind or every entry has to be looked at.
+TEST(MsgDirNumbering, OnlyOrdinaryFilesCountWithOrWithoutEntryTypes) {
+  for (const bool unknown : {false, true}) {
+    SCOPED_TRACE(unknown ? "entry types unknown" : "entry types from the directory");
+    TempDir dir;
+    touch(dir, "3.msg");
+    touch(dir, "9.MSG");
+    ASSERT_EQ(mkdir(dir.file("40.msg").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(dir.file("35.msg").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("missing", dir.file("30.msg").c_str()), 0);
+    ASSERT_EQ(symlink("3.msg", dir.file("15.msg").c_str()), 0);
+    set_unknown_entry_types(unknown);
+    int32_t number = 0;
+    const uint16_t status = testing::post_one(dir.path(), PostedMessage{}, &number);
+    set_unknown_entry_types(false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(number, 16);
+  }
+}
+
 TEST(MsgDirSaving, FullBaseStoresNothingAndSaysSo) {
   TempDir dir;
   touch(dir, "31999.msg");
@@ -215,7 +239,10 @@ TEST(MsgDirSaving, FailedWriteMidBodyStoresNothing) {
   EXPECT_TRUE(names_of(dir).empty());
 }
 
+// On a file system without unnamed files the message is composed in a named temporary
+// file, removed when the message is given up.
 TEST(MsgDirSaving, UnsavedMessageLeavesNoTemporaryFile) {
+  const testing::NamedTemporaryFiles named;
   TempDir dir;
   touch(dir, "5.msg");
   {
@@ -231,6 +258,29 @@ TEST(MsgDirSaving, UnsavedMessageLeavesNoTemporaryFile) {
     EXPECT_TRUE(has_temporary_file(dir));
   }  // destroying discards the third
   EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+}
+
+// Elsewhere it is composed in an unnamed file: the directory shows nothing of it until
+// it is saved under its number.
+TEST(MsgDirSaving, UnnamedMessageFileShowsOnlyWhenSaved) {
+  TempDir dir;
+  touch(dir, "5.msg");
+  {
+    MsgDirBase base;
+    open_and_start(base, dir);
+    EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+    base.start_new_message();  // discards the first
+    base.seek_message(5);
+    base.read_message_header();  // discards the second
+    base.start_new_message();
+    base.write_text_line("third");
+    EXPECT_EQ(names_of(dir), std::vector<std::string>{"5.msg"});
+    ASSERT_EQ(base.save_message(), 0);
+    EXPECT_EQ(base.get_message_number(), 6);
+    base.start_new_message();
+    EXPECT_EQ(names_of(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
+  }  // destroying discards the fourth
+  EXPECT_EQ(names_of(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
 }
 
 }  // namespace
