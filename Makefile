@@ -2,12 +2,16 @@
 # `make test` builds and runs the test suite, normally and under the sanitizers.
 # `make install` (PREFIX, DESTDIR) and `make package` (a Debian package) install it.
 # `make bench` builds and runs the benchmark (BENCH_ARGS are passed to it).
+# `make fuzz` builds the fuzz targets with clang and runs each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= config area_list jam_reader msg_reader posting
+FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
 
-.PHONY: all build configure-tests build-sanitize build-bench bench example test test-normal \
-  test-sanitize format tidy install package clean
+.PHONY: all build configure-tests build-sanitize build-bench bench build-fuzz example test \
+  test-normal test-sanitize fuzz format tidy install package clean
 
 all: build
 
@@ -48,6 +52,15 @@ test-sanitize: build-sanitize
 
 test: test-normal test-sanitize
 
+build-fuzz:
+	CXX=$(FUZZ_CXX) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELP_FUZZ=ON \
+	  -DQUELP_WERROR=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+# The targets run side by side, each on one core.
+fuzz: build-fuzz
+	bash tests/fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
@@ -65,4 +78,4 @@ package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-sanitize build-bench run
+	rm -rf build build-sanitize build-bench build-fuzz run

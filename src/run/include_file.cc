@@ -16,7 +16,7 @@ constexpr uint8_t kAnyEntryMask = kOrdinaryFileMask | kAttrSystem | kAttrDirecto
 }  // namespace
 
 bool include_file_exists(std::string_view path) {
-  for (const FoundEntry& entry : platform_find(path, kOrdinaryFileMask)) {
+  for (const FoundEntry& entry : platform_find_as_written(path, kOrdinaryFileMask)) {
     if ((entry.attributes & kNotOrdinary) == 0) return true;
   }
   return false;
@@ -24,7 +24,7 @@ bool include_file_exists(std::string_view path) {
 
 std::string include_file_problem(std::string_view path, bool check_reading) {
   if (!include_file_exists(path)) {
-    for (const FoundEntry& entry : platform_find(path, kAnyEntryMask)) {
+    for (const FoundEntry& entry : platform_find_as_written(path, kAnyEntryMask)) {
       if ((entry.attributes & kAttrDirectory) != 0) return "is a directory";
       return "not an ordinary file";
     }

@@ -6,7 +6,9 @@
 
 namespace quelp {
 
-// An ordinary file (neither a directory nor a device, pipe or socket) is at the path.
+// An ordinary file (neither a directory nor a device, pipe or socket) is at the path,
+// taken as written: "*" and "?" are no wildcards, since the file is opened by this very
+// name, and the device NUL names no file.
 bool include_file_exists(std::string_view path);
 
 // Why the run would not copy the file: "not found", "is a directory", "not an ordinary

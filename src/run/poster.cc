@@ -52,8 +52,11 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
   base.set_to_name(m.to_name);
   base.set_dest_address(m.dest_address);
   base.set_subject(m.subject);
-  base.set_date_text(packed_date_text(now_packed()));
-  base.set_time_text(packed_time_text(now_packed()));
+  // One reading for both texts, so that a message composed across midnight is not dated
+  // with one day's date and the next day's time.
+  const PackedDosTime now = now_packed();
+  base.set_date_text(packed_date_text(now));
+  base.set_time_text(packed_time_text(now));
   base.set_local(true);
   if (m.is_netmail) {
     base.set_ignored_flag(true);

@@ -39,6 +39,7 @@ bool last_errno_unmapped = false;
 
 std::function<uint16_t(int fd)> write_fault_hook;
 std::function<uint16_t(int fd)> read_fault_hook;
+std::function<ClockReading()> clock_hook;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -1060,11 +1061,11 @@ std::pair<std::string_view, std::string_view> split_pattern(std::string_view dos
   return {dos_pattern.substr(0, cut), dos_pattern.substr(cut)};
 }
 
-}  // namespace
-
-std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
+// The entry the path names with its last component taken as written: the device NUL in
+// an existing directory, or the entry itself.
+std::vector<FoundEntry> find_as_written(std::string_view dos_path, uint8_t attribute_mask) {
   std::vector<FoundEntry> found;
-  const auto [dir_text, name] = split_pattern(dos_pattern);
+  const auto [dir_text, name] = split_pattern(dos_path);
   if (name.empty()) return found;
   struct stat st;
 
@@ -1082,20 +1083,33 @@ std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attr
     if (there) found.push_back(FoundEntry{"NUL", 0, 0, 0});
     return found;
   }
-  if (!has_wildcard(name)) {
-    std::string native;
-    FoundEntry entry;
-    if (on_resolved_path(
-            dos_pattern, native,
-            [&](const std::string& path) { return stat(path.c_str(), &st) == 0; },
-            Memory::kDirectoriesAndFile) &&
-        classify(st, attribute_mask, entry)) {
-      entry.name = native.substr(native.rfind('/') + 1);
-      found.push_back(entry);
-    }
-    return found;
+  std::string native;
+  FoundEntry entry;
+  if (on_resolved_path(
+          dos_path, native, [&](const std::string& path) { return stat(path.c_str(), &st) == 0; },
+          Memory::kDirectoriesAndFile) &&
+      classify(st, attribute_mask, entry)) {
+    entry.name = native.substr(native.rfind('/') + 1);
+    found.push_back(entry);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask) {
+  const auto [dir_text, name] = split_pattern(dos_pattern);
+  if (name.empty() || is_device_nul(name) || !has_wildcard(name)) {
+    return find_as_written(dos_pattern, attribute_mask);
   }
   return find_matching(dir_text, name, attribute_mask, true);
+}
+
+std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path,
+                                                 uint8_t attribute_mask) {
+  // On Linux the device stands for the directory, which no one can open as a file.
+  if (is_device_nul(split_pattern(dos_path).second)) return {};
+  return find_as_written(dos_path, attribute_mask);
 }
 
 std::vector<FoundEntry> platform_find_names(std::string_view dos_pattern, uint8_t attribute_mask) {
@@ -1119,6 +1133,7 @@ void set_unknown_entry_types(bool forced) {
 }
 
 ClockReading platform_clock() {
+  if (clock_hook) return clock_hook();
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm tm = {};
@@ -1209,6 +1224,10 @@ void set_write_fault_hook(std::function<uint16_t(int fd)> hook) {
 
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook) {
   read_fault_hook = std::move(hook);
+}
+
+void set_clock_hook(std::function<ClockReading()> hook) {
+  clock_hook = std::move(hook);
 }
 
 }  // namespace quelp

@@ -116,6 +116,10 @@ struct FoundEntry {
   uint32_t packed_time = 0;
 };
 std::vector<FoundEntry> platform_find(std::string_view dos_pattern, uint8_t attribute_mask);
+// platform_find with "*" and "?" in the last component taken as ordinary characters: the
+// one entry the path names as written, when it exists and the mask asks for its kind. A
+// file to be opened by that name: the device NUL is not found.
+std::vector<FoundEntry> platform_find_as_written(std::string_view dos_path, uint8_t attribute_mask);
 // The same search for callers that need the names only: the entries carry their names
 // and their kind (directory, system file or ordinary file) but no read-only bit, size or
 // time, come in the directory's order, and an entry is stat'ed only when the directory
@@ -156,6 +160,9 @@ void ignore_broken_pipe();
 void set_write_fault_hook(std::function<uint16_t(int fd)> hook);
 // The same for platform_read.
 void set_read_fault_hook(std::function<uint16_t(int fd)> hook);
+// Test seam: when set, platform_clock answers what the function gives instead of reading
+// the system clock. Pass an empty function to remove it.
+void set_clock_hook(std::function<ClockReading()> hook);
 // Test seams: a non-zero errno makes every creation of an unnamed file fail with it, as
 // on a file system without them; the hook is called at the start of every
 // platform_link_unnamed (a test may end the process there). Zero or an empty function

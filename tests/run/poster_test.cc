@@ -9,7 +9,9 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "run/quelp_runner.h"
 #include "run/recording_base.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -139,6 +141,27 @@ TEST(PosterComposeTest, SaveResultIsGivenBack) {
   compose(echo_message(), 101);
 }
 
+// The clock ticks over midnight between two readings: date and time must come from the
+// same one, or the message is dated almost a day early.
+TEST(PosterComposeTest, DateAndTimeComeFromOneClockReading) {
+  const std::vector<ClockReading> readings = {{2024, 12, 31, 23, 59, 58, 2},
+                                              {2025, 1, 1, 0, 0, 0, 3}};
+  size_t taken = 0;
+  set_clock_hook([&] { return readings[std::min(taken++, readings.size() - 1)]; });
+  RecordingBase base;
+  uint16_t saved = 0;
+  EXPECT_FALSE(compose_and_save(base, echo_message(), saved).has_value());
+  set_clock_hook({});
+  std::vector<std::string> texts;
+  for (const std::string& call : base.calls) {
+    if (call.rfind("set_date_text ", 0) == 0 || call.rfind("set_time_text ", 0) == 0) {
+      texts.push_back(call);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"set_date_text 12-31-24", "set_time_text 23:59:58"}));
+  EXPECT_EQ(taken, 1u);
+}
+
 // The text lines the base received between the configured text and the tear line.
 std::vector<std::string> include_lines(const std::vector<std::string>& calls) {
   std::vector<std::string> lines;
@@ -197,10 +220,15 @@ TEST(PosterComposeTest, IncludeFileFoundWithoutRegardToCase) {
 TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("adir"));
+  // A wildcard pattern that matches a file is no name of one.
+  write_file(dir.file("notice.txt"), "one\n");
   const struct {
     std::string path;
     const char* reason;
-  } cases[] = {{dir.file("absent.txt"), "not found"}, {dir.file("adir"), "is a directory"}};
+  } cases[] = {{dir.file("absent.txt"), "not found"},
+               {dir.file("adir"), "is a directory"},
+               {dir.file("*.txt"), "not found"},
+               {dir.file("notice.tx?"), "not found"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     OutgoingMessage m = echo_message();
@@ -216,17 +244,23 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   }
 }
 
-TEST(PosterComposeTest, WildcardIncludeMatchingAFileIsFatal) {
+// An include file that is found but cannot be read: the failure goes up, and the
+// message is not saved.
+TEST(PosterComposeTest, IncludeFileThatCannotBeReadGivesTheFailure) {
   TempDir dir;
   write_file(dir.file("notice.txt"), "one\n");
   OutgoingMessage m = echo_message();
-  m.include_file = dir.path() + "/*.txt";
+  m.include_file = dir.file("notice.txt");
+  set_read_fault_hook([](int fd) -> uint16_t {
+    return testing::descriptor_path(fd).ends_with("/notice.txt") ? kDosAccessDenied : 0;
+  });
   RecordingBase base;
   uint16_t saved = 0;
   std::optional<IoFailure> failure = compose_and_save(base, m, saved);
+  set_read_fault_hook({});
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->code, 2);
-  EXPECT_EQ(failure->what, "opening include file");
+  EXPECT_EQ(failure->code, kDosAccessDenied);
+  EXPECT_EQ(failure->what, "reading include file");
   EXPECT_EQ(failure->path, m.include_file);
   EXPECT_EQ(std::find(base.calls.begin(), base.calls.end(), "save_message"), base.calls.end())
       << "the message is not saved";

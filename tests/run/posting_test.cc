@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "jam/jam_base.h"
+#include "msgdir/msg_dir_base.h"
 #include "run/quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
@@ -145,21 +146,127 @@ TEST_F(PostingTest, SerialsDifferBetweenRunsInTheSameSecond) {
   EXPECT_NE(first.substr(0, first.find('\r')), second.substr(0, second.find('\r')));
 }
 
-TEST_F(PostingTest, IncludeFileThatIsAPatternIsFatal) {
+// An include name is taken as written: "*" and "?" are no wildcards, so a pattern that
+// only matches other files is a missing include file, and the run goes on.
+TEST_F(PostingTest, IncludeFileThatIsAPatternIsMissing) {
   write_file(dir_.file("notice.txt"), "x\n");
-  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE *.txt\n",
-                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
+  write_file(dir_.file("host/rules.txt"), "rules\n");
+  for (const char* pattern : {"*.txt", "host/rules.tx?", "notice.*"}) {
+    SCOPED_TRACE(pattern);
+    std::filesystem::remove_all(dir_.file("host/msgs/local"));
+    std::filesystem::create_directories(dir_.file("host/msgs/local"));
+    write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nMSGTEXT text\nINCLUDE " +
+                      std::string(pattern) + "\n",
+                  "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
+    auto result = run_quelp(dir_.path(), "/F", kMonday);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(
+        result.output,
+        console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+                       "  area LOCAL: include file " + std::string(pattern) + ": not found",
+                       "Writing msg to : Two"}));
+    ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+    EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
+              std::string::npos);
+  }
+}
+
+// A file whose name holds the characters literally is included like any other.
+TEST_F(PostingTest, IncludeFileNamedWithWildcardCharactersIsIncluded) {
+  write_file(dir_.file("a*b?.txt"), "literal\n");
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE a*b?.txt\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 2 (", 0),
-            0u)
-      << result.output;
-  // The message whose writing had begun is not saved, and no temporary file is left.
-  EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One"}));
+  ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg"}));
+  EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rliteral\r--- Quelp 1.04\r"),
+            std::string::npos);
+}
+
+// Found by fuzzing the whole run: "INCLUDE *" ended the run with a fatal error after the
+// day's stamp was set, so the day's later messages were lost.
+TEST_F(PostingTest, IncludeStarReproducerPostsAndGoesOn) {
+  write_file(dir_.file("QUELP.CFG"),
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n[MESSAGE-1]\nSENDDATE 00-00 "
+             "ALL\nAREA LOCAL\nINCLUDE *\n[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+                           "  area LOCAL: include file *: not found", "Writing msg to : "}));
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+}
+
+// The fuzzer's minimised input (the whole run on a host tree with a JAM area): a pattern
+// that matches the tree's include file rules.txt.
+TEST_F(PostingTest, IncludePatternIntoJamAreaFoundByFuzzing) {
+  write_file(dir_.file("host/TM.BBS"), "msgs/quelptest QUELP.TEST JAM\n");
+  {
+    JamBase base;
+    base.set_base_path(dir_.file("host/msgs/quelptest"));
+    ASSERT_EQ(base.create_base(0, 0), 0);
+  }
+  write_file(dir_.file("rules.txt"), "Rule one.\r\n");
+  write_file(dir_.file("QUELP.CFG"),
+             "[General]\r\nTMPATH host/\r\nTMBBS TM.BBS\r\nNUMMSGS 6\r\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA QUELP.TEST\nINCLUDE ru*");
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+                           "  area QUELP.TEST: include file ru*: not found"}));
+  EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdx")).size(), 8u);
+  EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdt")).find("Rule one."), std::string::npos);
+}
+
+// The device NUL, present in every directory for the directory search, is no file to
+// include: the run went on to a fatal end opening it.
+TEST_F(PostingTest, IncludeOfTheDeviceNulIsMissing) {
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nMSGTEXT text\nINCLUDE nul\n",
+                "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE host/NUL\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
+                                          "Include file doesn't exist\a",
+                                          "  area LOCAL: include file nul: not found",
+                                          "Writing msg to : Two", "Include file doesn't exist\a",
+                                          "  area LOCAL: include file host/NUL: not found"}));
+  ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
+  EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
+            std::string::npos);
 }
 
 // Run in process, with the read of the include file failing through the platform's seam
 // (file permissions would not stop a run with root rights).
+// The clock crosses midnight between any two readings: each stored message must carry
+// the date and the time of one reading, never one day's date with the next day's time.
+TEST_F(PostingTest, MessageComposedAcrossMidnightIsDatedByOneReading) {
+  write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\n",
+                "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Two\n"});
+  bool before_midnight = false;
+  set_clock_hook([&before_midnight] {
+    before_midnight = !before_midnight;
+    return before_midnight ? ClockReading{2024, 3, 4, 23, 59, 58, 1}
+                           : ClockReading{2024, 3, 5, 0, 0, 0, 2};
+  });
+  auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
+  set_clock_hook({});
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : One", "Writing msg to : Two"}));
+  for (const char* directory : {"host/msgs/local", "host/netmail"}) {
+    SCOPED_TRACE(directory);
+    MsgDirBase base;
+    base.set_base_path(dir_.file(directory));
+    ASSERT_EQ(base.open_base(), 0);
+    base.seek_message(0);
+    ASSERT_TRUE(base.seek_found());
+    base.read_message_header();
+    const std::string stamp = base.get_date_text() + " " + base.get_time_text();
+    EXPECT_TRUE(stamp == "03-04-24 23:59" || stamp == "03-05-24 00:00") << stamp;
+  }
+}
+
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});

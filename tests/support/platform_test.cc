@@ -448,6 +448,38 @@ TEST_F(Find, EntryDetails) {
   EXPECT_EQ(dirs[0].attributes, kAttrDirectory);
 }
 
+TEST_F(Find, AsWrittenTakesWildcardCharactersLiterally) {
+  write_file(dir.file("a*.msg"), "");
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string name;
+    uint8_t mask;
+    V expected;
+  } cases[] = {
+      {"*.msg", 0, V{}},          {"?.msg", 63, V{}},
+      {"A*.MSG", 0, V{"a*.msg"}}, {"readme", 35, V{"README"}},
+      {"DIR.MSG", 35, V{}},       {"DIR.MSG", 63, V{"dir.msg"}},
+      {"NUL", 63, V{}},           {"nul", 0, V{}},
+      {"pipe.msg", 0, V{}},       {"pipe.msg", 4, V{"pipe.msg"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    for (const FoundEntry& e : platform_find_as_written(dir.file(c.name), c.mask)) {
+      found.push_back(e.name);
+    }
+    EXPECT_EQ(found, c.expected) << c.name << " mask " << int(c.mask);
+  }
+}
+
+TEST(Clock, HookAnswersInsteadOfTheSystemClock) {
+  set_clock_hook([] { return ClockReading{1999, 12, 31, 23, 59, 59, 5}; });
+  const ClockReading r = platform_clock();
+  set_clock_hook({});
+  EXPECT_EQ(r.year, 1999);
+  EXPECT_EQ(r.second, 59);
+  EXPECT_NE(platform_clock().year, 1999);
+}
+
 TEST(Clock, AgreesWithTheLocalTime) {
   const ClockReading r = platform_clock();
   const time_t now = time(nullptr);
