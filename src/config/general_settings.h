@@ -15,9 +15,22 @@ struct GeneralSettings {
   std::string host_path;       // "TMPATH": the host mail package's directory, a path prefix
   std::string area_list_file;  // host_path followed directly by "TMBBS"
   uint8_t message_count = 0;   // "NUMMSGS": low 8 bits of the number
+
+  // Optional keys; absent ones leave these empty or off and are no error.
+  std::string log_file;      // "LOGFILE": the run's log, appended to
+  std::string echotoss_log;  // "ECHOTOSSLOG": echo areas written to, for the tosser
+  std::string code_page;     // "CODEPAGE": the bases' character set when a message names none
+  std::string chrs;          // "CHRS": the value of a CHRS control line, e.g. "CP437 2"
+  bool tzutc = false;        // "TZUTC YES": a TZUTC control line with the local offset
+  bool pid = false;          // "PID YES": a PID control line naming the program
 };
 
 // Reads [General]; the caller tests config.error afterwards (a missing section or key).
+// The optional keys are read without touching config.error.
 void read_general_settings(ConfigFile& config, GeneralSettings& settings);
+
+// The value of an optional key of the current section, blanks around it removed; empty
+// when the key is absent. config.error is left as it was.
+std::string optional_value(ConfigFile& config, std::string_view key);
 
 }  // namespace quelp

@@ -66,6 +66,9 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" +
                          definition.sender_address + ")");
   message.include_file = field(definition.include_file);
+  message.tzutc = settings.tzutc;
+  message.chrs = settings.chrs;
+  message.pid = settings.pid;
   return std::nullopt;
 }
 

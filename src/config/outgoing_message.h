@@ -38,6 +38,10 @@ struct OutgoingMessage {
   // is not posted.
   std::string area;
   bool area_missing = false;
+  // Control lines of the optional [General] keys, written after the MSGID line.
+  bool tzutc = false;  // TZUTC with the local offset from UTC
+  std::string chrs;    // CHRS with this value; none when empty
+  bool pid = false;    // PID naming the program
 };
 
 // Fills message from the definition, looking echo areas up in the area list (whether the

@@ -45,7 +45,8 @@ uint16_t JamBase::open_base() {
   bind_file_name(s.text_file, jam_file_name(s.base_path, kJamTextExtension));
   bind_file_name(s.index_file, jam_file_name(s.base_path, kJamIndexExtension));
 
-  uint16_t code = shared_open(s.header_file, kOpenReadWriteDenyNone, jam_limits::kHeaderFileRecord);
+  const uint8_t mode = read_only_ ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
+  uint16_t code = shared_open(s.header_file, mode, jam_limits::kHeaderFileRecord);
   if (code != 0) return code;
   // The first byte is the lock byte, which other programs may hold locked; the copy
   // is read in full again whenever the lock is taken.
@@ -54,10 +55,10 @@ uint16_t JamBase::open_base() {
   if (code == 0) code = jam_io::read_all(s.header_file, block.data() + 1, block.size() - 1);
   if (code == 0) {
     decode_jam_base_header(block, s.base_header);
-    code = open_file_once(s.text_file, kOpenReadWriteDenyNone, jam_limits::kTextFileRecord);
+    code = open_file_once(s.text_file, mode, jam_limits::kTextFileRecord);
   }
   if (code == 0) {
-    code = open_file_once(s.index_file, kOpenReadWriteDenyNone, jam_limits::kIndexFileRecord);
+    code = open_file_once(s.index_file, mode, jam_limits::kIndexFileRecord);
   }
   if (code != 0) {
     close_base();

@@ -29,6 +29,10 @@ class JamBase : public MessageBase {
   // Closes the base when open and removes the spill file of a message never saved.
   ~JamBase() override;
 
+  // Opens the base's files for reading only (the --list/--read tools): nothing can then be
+  // written, locked or changed through this base. Takes effect at the next open_base.
+  void set_read_only(bool on) { read_only_ = on; }
+
   // The I/O code left by the operations that return none (reading, spilling text).
   uint16_t last_error() const { return last_error_; }
 
@@ -147,6 +151,7 @@ class JamBase : public MessageBase {
   std::unique_ptr<uint8_t[]> index_cache_;
   std::unique_ptr<uint8_t[]> text_buffer_;
   uint16_t last_error_ = 0;
+  bool read_only_ = false;
 };
 
 }  // namespace quelp

@@ -69,6 +69,10 @@ void MsgDirBase::set_mail_kind(uint8_t kind) {
   state_->mail_kind = kind;
 }
 
+void MsgDirBase::set_read_only(bool on) {
+  state_->read_only = on;
+}
+
 void MsgDirBase::set_default_zone(uint16_t zone) {
   state_->default_zone = zone;
 }

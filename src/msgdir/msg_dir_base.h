@@ -111,6 +111,10 @@ class MsgDirBase : public MessageBase {
   void set_text_position(int32_t position) override;
   int32_t seek_last_message() override;
 
+  // Loads messages for reading only (the --list/--read tools): a message file is then
+  // opened read-only, so nothing loaded can be changed through this base.
+  void set_read_only(bool on);
+
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
   void parse_intl_kludge(std::string_view line);

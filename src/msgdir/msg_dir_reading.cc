@@ -164,7 +164,8 @@ void MsgDirBase::read_message_header() {
   s.error_code = valid_number && file_exists(file_name) ? 0 : kMsgDirFileMissing;
   if (s.error_code == 0) {
     bind_file_name(s.loaded_file, file_name);
-    if (shared_open(s.loaded_file, kOpenReadWriteDenyNone, 1) == 0) {
+    const uint8_t mode = s.read_only ? kOpenReadDenyNone : kOpenReadWriteDenyNone;
+    if (shared_open(s.loaded_file, mode, 1) == 0) {
       s.open_for_reading = true;
     } else {
       s.error_code = kMsgDirFileNotOpened;

@@ -49,6 +49,7 @@ struct MsgDirBase::State {
   std::string search_name_1;
   std::string search_name_2;
   uint8_t mail_kind = kMailKindEcho;
+  bool read_only = false;  // set_read_only: messages are loaded read-only
   std::array<uint8_t, kUsedNumbersBytes> used_numbers{};
   // The numbers whose file the last scan found under a name other than "<n>.msg" in some
   // letter case (a zero-padded "0013.msg", say), with that name.

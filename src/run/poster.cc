@@ -1,6 +1,7 @@
 // Posting one message.
 #include "run/poster.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
   base.set_mail_kind(m.is_netmail ? kMailKindNetmail : kMailKindEcho);
   base.start_new_message();
   base.write_kludge_line(std::string(1, kSoh) + "MSGID: " + m.msgid);
+  for (const std::string& line : optional_control_lines(m, platform_utc_offset_minutes())) {
+    base.write_kludge_line(line);
+  }
   base.set_from_name(m.from_name);
   base.set_orig_address(m.orig_address);
   base.set_to_name(m.to_name);
@@ -88,13 +92,34 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
   return std::nullopt;
 }
 
-std::optional<IoFailure> post_message(const OutgoingMessage& m) {
+std::vector<std::string> optional_control_lines(const OutgoingMessage& m,
+                                                int32_t utc_offset_minutes) {
+  std::vector<std::string> lines;
+  const std::string soh(1, kSoh);
+  if (m.tzutc) {
+    // FTN software writes hhmm, a minus sign west of UTC and no plus sign east of it.
+    const int32_t minutes = utc_offset_minutes < 0 ? -utc_offset_minutes : utc_offset_minutes;
+    std::string hhmm = std::to_string(minutes / 60 * 100 + minutes % 60);
+    hhmm.insert(0, 4 - std::min<size_t>(4, hhmm.size()), '0');
+    lines.push_back(soh + "TZUTC: " + (utc_offset_minutes < 0 ? "-" : "") + hhmm);
+  }
+  if (!m.chrs.empty()) lines.push_back(soh + "CHRS: " + m.chrs);
+  if (m.pid) lines.push_back(soh + "PID: " + std::string(kProgramIdentity));
+  return lines;
+}
+
+std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* outcome) {
+  PostOutcome ignored;
+  PostOutcome& result = outcome != nullptr ? *outcome : ignored;
+  result = PostOutcome{};
   if (!m.send_today) return std::nullopt;
   if (m.area_missing) {
     // Posting into the host directory itself would leave the message where no tosser
     // looks for it.
     console_line(m.area.empty() ? std::string("No AREA given, message skipped")
                                 : "Area " + m.area + " not found in area list, message skipped");
+    result.result = PostResult::kSkipped;
+    result.reason = m.area.empty() ? "no AREA given" : "area not found in area list";
     return std::nullopt;
   }
   std::unique_ptr<MessageBase> base;
@@ -108,6 +133,8 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m) {
   if (opened != 0) {
     console_line("Error opening msg-base..." + std::string(2, kBell));
     console_line(base_detail_line(m, open_failure_words(m, opened)));
+    result.result = PostResult::kFailed;
+    result.reason = "error opening the base, code " + std::to_string(opened);
     return std::nullopt;
   }
   console_line("Writing msg to : " + m.to_name);
@@ -121,6 +148,11 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m) {
     console_line("Error writing msg to base, code " + std::to_string(saved) +
                  std::string(2, kBell));
     console_line(base_detail_line(m, save_failure_words(m, saved)));
+    result.result = PostResult::kFailed;
+    result.reason = "error writing to the base, code " + std::to_string(saved);
+  } else {
+    result.result = PostResult::kPosted;
+    result.number = base->get_message_number();
   }
   base->close_base();
   return std::nullopt;

@@ -13,10 +13,26 @@
 #include "run/command_line.h"
 #include "run/fatal.h"
 #include "run/poster.h"
+#include "run/run_log.h"
 #include "run/tools.h"
 #include "support/platform.h"
 
 namespace quelp {
+
+namespace {
+
+// The stop is logged when the configuration names a log. The configuration is read only
+// after the console line, which stays the run's only output.
+void log_ran_today(const std::string& config_path) {
+  ConfigFile config(config_path);
+  if (config.error || config.failure()) return;
+  config.find_section("GENERAL");
+  RunLog log;
+  log.open(optional_value(config, "LOGFILE"));
+  log.write("already ran today (configuration " + config_path + "), stopping");
+}
+
+}  // namespace
 
 int run_program(int argc, char** argv) {
   guard_standard_descriptors();
@@ -36,6 +52,7 @@ int run_program(int argc, char** argv) {
       return 0;
     case SkipCause::kRanToday:
       console_line("Already ran today, so skipping now.");
+      log_ran_today(config_path);
       return 0;
     case SkipCause::kFailed:
       return report_fatal(*failure);
@@ -51,12 +68,18 @@ int run_program(int argc, char** argv) {
   }
   GeneralSettings settings;
   read_general_settings(config, settings);
+  RunLog log;
+  log.open(settings.log_file);
   if (config.error) {
     console_line("There is an error in the [General] part of the config file");
+    log.write("stopped: error in the [General] part of " + config_path);
     return 0;
   }
+  log.write("start: configuration " + config_path +
+            (interpret_command_line(parameters).forced ? ", forced" : ", not forced"));
   console_write("Quelp: ");
   console_line("working...");
+  RunTally tally;
 
   // One record of each kind, overwritten for every message number.
   MessageDefinition definition;
@@ -64,11 +87,24 @@ int run_program(int argc, char** argv) {
   AreaList areas;
   for (int number = 1; number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition);
+    PostOutcome outcome;
     failure = prepare_outgoing_message(settings, definition, areas, message);
-    if (!failure) failure = post_message(message);
-    if (failure) return report_fatal(*failure);
+    if (!failure) failure = post_message(message, &outcome);
+    tally.note(message, outcome);
+    if (outcome.result != PostResult::kNotDue) {
+      log.write(outcome_text("MESSAGE-" + std::to_string(number), message, outcome));
+    }
+    if (failure) break;
   }
-  return 0;
+  int exit_code = 0;
+  if (failure) {
+    exit_code = report_fatal(*failure);
+    log.write(fatal_line(*failure));
+  }
+  // What was stored before a fatal error is still handed to the tosser.
+  append_echotoss(settings.echotoss_log, tally.echo_areas);
+  log.write("end: " + tally.end_text());
+  return exit_code;
 }
 
 }  // namespace quelp

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -660,6 +662,18 @@ uint16_t platform_create_new(std::string_view dos_path, int* fd) {
   return kDosOk;
 }
 
+uint16_t platform_open_append(std::string_view dos_path, int* fd) {
+  *fd = -1;
+  const std::string native = native_path(dos_path);
+  const int handle =
+      ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (handle < 0) return path_error(errno, native);
+  // Appending to a directory is refused by open itself; other kinds are the caller's choice
+  // (a FIFO or /dev/stderr work as a log too).
+  *fd = handle;
+  return kDosOk;
+}
+
 uint16_t platform_close(int fd) {
   // Linux releases the descriptor even when close reports an error, so it is never retried.
   if (::close(fd) != 0 && errno != EINTR) return dos_code_from_errno(errno);
@@ -1147,6 +1161,27 @@ ClockReading platform_clock() {
   r.second = static_cast<uint16_t>(std::min(tm.tm_sec, 59));  // no leap second
   r.weekday = static_cast<uint16_t>(tm.tm_wday);
   return r;
+}
+
+int32_t platform_utc_offset_minutes() {
+  const time_t now = time(nullptr);
+  struct tm tm = {};
+  localtime_r(&now, &tm);
+  return static_cast<int32_t>(tm.tm_gmtoff / 60);
+}
+
+uint32_t platform_process_id() {
+  return static_cast<uint32_t>(getpid());
+}
+
+std::string platform_output_charset() {
+  const char* name = nullptr;
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale != static_cast<locale_t>(0)) name = nl_langinfo_l(CODESET, locale);
+  std::string charset = name != nullptr ? name : "";
+  if (locale != static_cast<locale_t>(0)) freelocale(locale);
+  if (charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII") charset = "UTF-8";
+  return charset;
 }
 
 uint64_t platform_random_seed() {

@@ -74,6 +74,10 @@ uint16_t platform_unlock(int fd, int64_t offset, int64_t length);
 uint16_t platform_get_file_time(int fd, uint32_t* packed);
 uint16_t platform_set_file_time(int fd, uint32_t packed);
 
+// Opens a file for appending, creating it when missing (0666 minus the umask): every
+// write lands at the end in one piece, so lines of concurrent writers never interleave.
+uint16_t platform_open_append(std::string_view dos_path, int* fd);
+
 // Path operations.
 uint16_t platform_delete(std::string_view dos_path);
 // Rename that never replaces: 80 when the target exists.
@@ -132,6 +136,14 @@ struct ClockReading {
   uint16_t weekday = 0;
 };
 ClockReading platform_clock();
+// The local time's offset from UTC in minutes at this moment (east positive).
+int32_t platform_utc_offset_minutes();
+// The process id, for log lines.
+uint32_t platform_process_id();
+// The character set the user's locale (LC_ALL, LC_CTYPE, LANG) names for text output,
+// e.g. "UTF-8"; the plain C locale's ASCII is taken as UTF-8, the set of today's
+// terminals, since cron and scripts run under it without saying anything of a terminal.
+std::string platform_output_charset();
 // A seed for the run's random generator: the clock in nanoseconds mixed with the pid.
 uint64_t platform_random_seed();
 void platform_sleep_ms(uint32_t milliseconds);

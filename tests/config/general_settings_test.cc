@@ -1,4 +1,5 @@
-// Reading [General]: the three keys, the joined area list path, the message count.
+// Reading [General]: the three keys, the optional ones, the joined area list path, the message
+// count.
 #include "config/general_settings.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,48 @@ TEST(GeneralSettingsTest, PathsAreCutToTheirFieldWidths) {
   read_general_settings(config, settings);
   EXPECT_EQ(settings.host_path, std::string(80, 'p'));
   EXPECT_EQ(settings.area_list_file, std::string(80, 'p') + std::string(12, 'b'));
+}
+
+TEST(GeneralSettingsTest, OptionalKeys) {
+  TempDir dir;
+  // Absent: empty or off, and no error.
+  write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n[MESSAGE-1]\nPID YES\n");
+  {
+    ConfigFile config(dir.file("Q.CFG"));
+    GeneralSettings settings;
+    read_general_settings(config, settings);
+    EXPECT_FALSE(config.error);
+    EXPECT_EQ(settings.log_file, "");
+    EXPECT_EQ(settings.echotoss_log, "");
+    EXPECT_EQ(settings.code_page, "");
+    EXPECT_EQ(settings.chrs, "");
+    EXPECT_FALSE(settings.tzutc);
+    EXPECT_FALSE(settings.pid);
+  }
+  write_file(dir.file("Q.CFG"),
+             "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\nLOGFILE /var/log/quelp.log  \n"
+             "ECHOTOSSLOG /fido/echotoss.log\nCODEPAGE CP866\nCHRS CP866 2\ntzutc yes\nPID Yes\n");
+  {
+    ConfigFile config(dir.file("Q.CFG"));
+    GeneralSettings settings;
+    read_general_settings(config, settings);
+    EXPECT_FALSE(config.error);
+    EXPECT_EQ(settings.log_file, "/var/log/quelp.log");
+    EXPECT_EQ(settings.echotoss_log, "/fido/echotoss.log");
+    EXPECT_EQ(settings.code_page, "CP866");
+    EXPECT_EQ(settings.chrs, "CP866 2");
+    EXPECT_TRUE(settings.tzutc);
+    EXPECT_TRUE(settings.pid);
+  }
+  // A missing required key is still reported with optional keys present.
+  write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH a/\nTMBBS b\nLOGFILE q.log\nPID NO\n");
+  {
+    ConfigFile config(dir.file("Q.CFG"));
+    GeneralSettings settings;
+    read_general_settings(config, settings);
+    EXPECT_TRUE(config.error);
+    EXPECT_FALSE(settings.pid);
+  }
 }
 
 }  // namespace

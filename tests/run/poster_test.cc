@@ -123,6 +123,35 @@ TEST(PosterComposeTest, EchoHasLocalOnlyAndTheOriginLast) {
   EXPECT_EQ(compose(echo_message()), expected);
 }
 
+TEST(PosterComposeTest, OptionalControlLinesFollowTheMsgid) {
+  OutgoingMessage m = echo_message();
+  m.tzutc = true;
+  m.chrs = "CP437 2";
+  m.pid = true;
+  std::vector<std::string> calls = compose(m);
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls[2], "write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd");
+  EXPECT_TRUE(std::regex_match(calls[3], std::regex("write_kludge_line \x01TZUTC: -?\\d{4}")))
+      << calls[3];
+  EXPECT_EQ(calls[4], "write_kludge_line " + kSohText + "CHRS: CP437 2");
+  EXPECT_EQ(calls[5], "write_kludge_line " + kSohText + "PID: Quelp 1.04");
+  EXPECT_EQ(calls[6], kHeaderCalls[0]);
+}
+
+TEST(PosterComposeTest, TzutcIsTheOffsetAsFtnSoftwareWritesIt) {
+  OutgoingMessage m = echo_message();
+  m.tzutc = true;
+  const std::pair<int32_t, std::string> cases[] = {
+      {0, "0000"}, {60, "0100"}, {-300, "-0500"}, {330, "0530"}, {-570, "-0930"}, {840, "1400"},
+  };
+  for (const auto& [minutes, text] : cases) {
+    EXPECT_EQ(optional_control_lines(m, minutes),
+              std::vector<std::string>{kSohText + "TZUTC: " + text})
+        << minutes;
+  }
+  EXPECT_TRUE(optional_control_lines(echo_message(), 60).empty());
+}
+
 TEST(PosterComposeTest, EndMarkerFirstGivesNoTextLines) {
   OutgoingMessage m = echo_message();
   m.text_lines[0] = std::string(kEndOfText);
@@ -271,11 +300,38 @@ class PostMessageTest : public ::testing::Test {
  protected:
   std::string post(const OutgoingMessage& m) {
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(post_message(m).has_value());
+    EXPECT_FALSE(post_message(m, &outcome_).has_value());
     return ::testing::internal::GetCapturedStdout();
   }
   TempDir dir_;
+  PostOutcome outcome_;
 };
+
+TEST_F(PostMessageTest, TellsWhatBecameOfTheMessage) {
+  std::filesystem::create_directory(dir_.file("netmail"));
+  OutgoingMessage m = netmail_message();
+  m.base_path = dir_.path() + "/netmail";
+  post(m);
+  EXPECT_EQ(outcome_.result, PostResult::kPosted);
+  EXPECT_EQ(outcome_.number, 2);
+  post(m);
+  EXPECT_EQ(outcome_.number, 3);
+
+  m.send_today = false;
+  post(m);
+  EXPECT_EQ(outcome_.result, PostResult::kNotDue);
+  m = echo_message();
+  m.area = "BADTAG";
+  m.area_missing = true;
+  post(m);
+  EXPECT_EQ(outcome_.result, PostResult::kSkipped);
+  EXPECT_EQ(outcome_.reason, "area not found in area list");
+  m.area_missing = false;
+  m.base_path = dir_.path() + "/nowhere";
+  post(m);
+  EXPECT_EQ(outcome_.result, PostResult::kFailed);
+  EXPECT_EQ(outcome_.reason, "error opening the base, code 500");
+}
 
 TEST_F(PostMessageTest, NotDueDoesNothing) {
   OutgoingMessage m = netmail_message();

@@ -1,0 +1,156 @@
+// Loading and converting a message for display.
+#include "run/message_view.h"
+
+#include "support/charset.h"
+#include "support/date_time.h"
+
+namespace quelp {
+
+namespace {
+
+std::vector<std::string> attribute_flags(MessageBase& base) {
+  struct Flag {
+    const char* text;
+    bool (MessageBase::*test)();
+  };
+  static constexpr Flag kFlags[] = {
+      {"Pvt", &MessageBase::is_private},      {"Loc", &MessageBase::is_local},
+      {"K/s", &MessageBase::is_kill_sent},    {"Snt", &MessageBase::is_sent},
+      {"Cra", &MessageBase::is_crash},        {"Att", &MessageBase::is_file_attach},
+      {"Frq", &MessageBase::is_file_request}, {"Rcv", &MessageBase::is_received},
+      {"Del", &MessageBase::is_deleted},
+  };
+  std::vector<std::string> flags;
+  for (const Flag& flag : kFlags) {
+    if ((base.*flag.test)()) flags.emplace_back(flag.text);
+  }
+  return flags;
+}
+
+// The value of a control line "^ANAME: value" (or "^ANAME value"), or empty.
+std::string control_value(const std::string& line, std::string_view name) {
+  if (line.size() < name.size() + 2 || line[0] != kSoh) return "";
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = line[i + 1];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != name[i]) return "";
+  }
+  size_t at = name.size() + 1;
+  if (line[at] == ':') ++at;
+  if (at < line.size() && line[at] != ' ') return "";
+  return line.substr(at);
+}
+
+// Replaces control characters, and in UTF-8 the C1 controls U+0080..U+009F, with "?".
+std::string terminal_safe(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      out.push_back('?');
+    } else if (utf8 && c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out.push_back('?');
+      ++i;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+// A *.MSG echo message carries no zone in its header (the base answers its default
+// zone); the MSGID line names the sender's full address, taken when net and node agree.
+// With an INTL line the zones are the message's own and agree with the MSGID anyway.
+void complete_from_address(MessageView& view) {
+  for (const ViewLine& line : view.lines) {
+    const std::string value = control_value(line.text, "MSGID");
+    if (value.empty()) continue;
+    const size_t start = value.find_first_not_of(' ');
+    if (start == std::string::npos) return;
+    FidoAddress address;
+    const std::string word = value.substr(start, value.find(' ', start) - start);
+    if (word.find(':') == std::string::npos || !parse_address(word, view.from_address, address)) {
+      return;
+    }
+    if (address.net == view.from_address.net && address.node == view.from_address.node) {
+      // Without zones in the message both ends were given the same default zone; a
+      // message without INTL stays within its zone, so the recipient's is the sender's.
+      if (view.to_address.zone == view.from_address.zone) view.to_address.zone = address.zone;
+      view.from_address.zone = address.zone;
+      view.from_address.point = address.point;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+MessageView load_message_view(MessageBase& base, bool whole_text) {
+  MessageView view;
+  base.read_message_header();
+  view.number = base.get_position();
+  view.from = base.get_from_name();
+  view.from_address = base.get_orig_address();
+  view.to = base.get_to_name();
+  view.to_address = base.get_dest_address();
+  view.subject = base.get_subject();
+  view.date = base.get_date_text();
+  view.time = zero_padded_time(base.get_time_text());
+  view.attributes = attribute_flags(base);
+  view.deleted = base.is_deleted();
+  view.reply_to = base.get_reply_to();
+  view.first_reply = base.get_first_reply();
+  view.next_reply = base.get_next_reply();
+  base.rewind_text();
+  bool continued_control = false;
+  while (!base.is_end_of_text()) {
+    ViewLine line;
+    line.text = base.read_text_line(kViewLineWidth);
+    line.control = continued_control || (!line.text.empty() && line.text[0] == kSoh);
+    if (!whole_text && !line.control) break;
+    continued_control = line.control && base.is_line_continued();
+    // The reader gives an empty last piece when it finds the text ended.
+    if (base.is_end_of_text() && line.text.empty()) break;
+    view.lines.push_back(std::move(line));
+  }
+  complete_from_address(view);
+  return view;
+}
+
+std::string message_charset(const MessageView& view, const std::string& default_charset) {
+  for (const ViewLine& line : view.lines) {
+    if (!line.control) continue;
+    for (std::string_view name : {"CHRS", "CHARSET"}) {
+      const std::string value = control_value(line.text, name);
+      if (value.empty()) continue;
+      const std::string charset = chrs_charset(value);
+      if (!charset.empty()) return charset;
+    }
+  }
+  return default_charset;
+}
+
+void convert_message_view(MessageView& view, const std::string& default_charset,
+                          const std::string& to, bool for_terminal) {
+  view.charset = message_charset(view, default_charset);
+  const bool utf8 = to == "UTF-8" || to == "utf-8" || to == "UTF8";
+  auto convert = [&](std::string& text) {
+    text = convert_text(view.charset, to, text).text;
+    if (for_terminal) text = terminal_safe(text, utf8);
+  };
+  convert(view.from);
+  convert(view.to);
+  convert(view.subject);
+  for (ViewLine& line : view.lines) {
+    const bool soh = !line.text.empty() && line.text[0] == kSoh;
+    if (soh) line.text.erase(0, 1);
+    convert(line.text);
+    if (soh && for_terminal) line.text.insert(0, "^A");
+    if (soh && !for_terminal) line.text.insert(0, 1, kSoh);
+  }
+}
+
+}  // namespace quelp

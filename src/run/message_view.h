@@ -1,0 +1,57 @@
+// A message as the --list and --read tools show it: its header fields and text lines
+// taken from a base through the MessageBase reading operations, converted from the
+// base's code page for display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "msgbase/message_base.h"
+#include "support/fido_address.h"
+
+namespace quelp {
+
+// The width the reader wraps text lines at.
+inline constexpr uint16_t kViewLineWidth = 79;
+
+struct ViewLine {
+  std::string text;      // as read, a control line with its leading ^A (character 1)
+  bool control = false;  // a control line, or the wrapped-on part of one
+};
+
+struct MessageView {
+  int32_t number = 0;
+  std::string from;
+  FidoAddress from_address;
+  std::string to;
+  FidoAddress to_address;
+  std::string subject;
+  std::string date;                     // MM-DD-YY as the base gives it
+  std::string time;                     // HH:MM, zero-padded
+  std::vector<std::string> attributes;  // short flags: Pvt Loc K/s Snt Cra Att Frq Rcv Del
+  bool deleted = false;
+  int32_t reply_to = 0;
+  int32_t first_reply = 0;
+  int32_t next_reply = 0;
+  std::vector<ViewLine> lines;
+  std::string charset;  // the character set the stored text was converted from
+};
+
+// Takes the current message of the base: read_message_header, then the header fields,
+// and the text lines (all of them, or with whole_text false only the control lines at
+// the start, enough to find a CHRS line). Nothing in the base is changed.
+MessageView load_message_view(MessageBase& base, bool whole_text);
+
+// The character set of the message's text: its CHRS (or CHARSET) control line when it
+// names a known set, else default_charset.
+std::string message_charset(const MessageView& view, const std::string& default_charset);
+
+// Converts names, subject and text from the message's character set to `to` ("?" for
+// what does not convert) and records the set in view.charset. With for_terminal, control
+// characters other than tab (and C1 controls of a UTF-8 result) become "?" too, so text
+// from a base cannot steer the terminal; the ^A of control lines is shown as "^A".
+void convert_message_view(MessageView& view, const std::string& default_charset,
+                          const std::string& to, bool for_terminal);
+
+}  // namespace quelp

@@ -1,0 +1,151 @@
+// Formatting messages as text lines and as JSON.
+#include "run/view_format.h"
+
+#include <cstdio>
+
+#if QUELP_HAVE_JSON
+#include <nlohmann/json.hpp>
+#endif
+
+namespace quelp {
+
+namespace {
+
+constexpr size_t kNameColumn = 20;
+constexpr size_t kFlagsColumn = 12;
+
+// Characters of UTF-8 text (bytes that do not continue a character).
+size_t character_count(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string padded(std::string_view text, size_t width) {
+  std::string out(text);
+  const size_t count = character_count(text);
+  if (count < width) out.append(width - count, ' ');
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+std::string right_aligned(int32_t number, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%*d", width, number);
+  return text;
+}
+
+std::string with_address(const std::string& name, const FidoAddress& address) {
+  return address.is_empty() ? name : name + ", " + format_address(address);
+}
+
+std::string links_text(const MessageView& view) {
+  std::string text;
+  auto add = [&text](const char* what, int32_t number) {
+    if (number == 0) return;
+    if (!text.empty()) text += ", ";
+    text += std::string(what) + " #" + std::to_string(number);
+  };
+  add("reply to", view.reply_to);
+  add("first reply", view.first_reply);
+  add("next reply", view.next_reply);
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::string list_heading() {
+  return "    #  Date     Time   " + padded("From", kNameColumn) + "  " +
+         padded("To", kNameColumn) + "  " + padded("Flags", kFlagsColumn) + "  Subject";
+}
+
+std::string list_line(const MessageView& view) {
+  return right_aligned(view.number, 5) + "  " + padded(view.date, 8) + " " + padded(view.time, 5) +
+         "  " + padded(view.from, kNameColumn) + "  " + padded(view.to, kNameColumn) + "  " +
+         padded(joined(view.attributes), kFlagsColumn) + "  " + view.subject;
+}
+
+std::string list_count(int shown, int hidden_deleted) {
+  std::string text = std::to_string(shown) + (shown == 1 ? " message" : " messages");
+  if (hidden_deleted > 0) {
+    text += " (" + std::to_string(hidden_deleted) + " deleted not shown; --all shows " +
+            (hidden_deleted == 1 ? "it)" : "them)");
+  }
+  return text;
+}
+
+std::vector<std::string> read_lines(const MessageView& view, bool show_control) {
+  std::vector<std::string> lines = {
+      "Message: " + std::to_string(view.number),
+      "From:    " + with_address(view.from, view.from_address),
+      "To:      " + with_address(view.to, view.to_address),
+      "Subject: " + view.subject,
+      "Date:    " + view.date + " " + view.time,
+      "Flags:   " + (view.attributes.empty() ? std::string("none") : joined(view.attributes)),
+      "Links:   " + links_text(view),
+      "",
+  };
+  for (const ViewLine& line : view.lines) {
+    if (line.control && !show_control) continue;
+    lines.push_back(line.text);
+  }
+  return lines;
+}
+
+#if QUELP_HAVE_JSON
+
+bool json_available() {
+  return true;
+}
+
+std::string message_json(const MessageView& view, bool with_text, bool show_control) {
+  nlohmann::ordered_json object;
+  object["number"] = view.number;
+  object["date"] = view.date;
+  object["time"] = view.time;
+  object["from"] = view.from;
+  object["from_address"] = format_address(view.from_address);
+  object["to"] = view.to;
+  object["to_address"] = format_address(view.to_address);
+  object["subject"] = view.subject;
+  object["attributes"] = view.attributes;
+  object["deleted"] = view.deleted;
+  object["reply_to"] = view.reply_to;
+  object["first_reply"] = view.first_reply;
+  object["next_reply"] = view.next_reply;
+  object["charset"] = view.charset;
+  if (with_text) {
+    nlohmann::ordered_json text = nlohmann::ordered_json::array();
+    for (const ViewLine& line : view.lines) {
+      if (line.control && !show_control) continue;
+      text.push_back(line.text);
+    }
+    object["text"] = std::move(text);
+  }
+  // The text is UTF-8 after conversion; anything else would be replaced, never thrown.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+#else
+
+bool json_available() {
+  return false;
+}
+
+std::string message_json(const MessageView&, bool, bool) {
+  return "";
+}
+
+#endif
+
+}  // namespace quelp

@@ -1,0 +1,386 @@
+// --list and --read end to end on hand-made bases: a JAM base whose numbers start at 10
+// with deleted messages, and a *.MSG directory with upper-case names, gaps and the
+// tossers' 1.msg; text and JSON; code pages; and that reading changes nothing on disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "jam/jam_base.h"
+#include "jam/jam_base_header.h"
+#include "jam/jam_message_header.h"
+#include "jam/jam_test_util.h"
+#include "msgdir/msg_dir_test_util.h"
+#include "support/little_endian.h"
+#include "test_util.h"
+
+#if QUELP_HAVE_JSON
+#include <nlohmann/json.hpp>
+#endif
+
+namespace quelp {
+namespace {
+
+using testing::list_dir;
+using testing::PostedMessage;
+using testing::read_file;
+using testing::run_command;
+using testing::TempDir;
+using testing::write_file;
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun run_tool(const std::string& directory, const std::string& arguments) {
+  TempDir side;  // standard error goes to a file beside, not inside, the directory
+  const std::string err_file = side.file("stderr.txt");
+  ToolRun run;
+  run.exit_code = run_command("cd '" + directory +
+                                  "' && TZ=UTC LC_ALL=C.UTF-8 "
+                                  "ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY "' " +
+                                  arguments + " 2>'" + err_file + "'",
+                              &run.out);
+  run.err = read_file(err_file);
+  return run;
+}
+
+// Every file below the directory with its size, stamp and contents.
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : list_dir(directory)) {
+    const std::string path = directory + "/" + name;
+    struct stat info = {};
+    stat(path.c_str(), &info);
+    if (S_ISDIR(info.st_mode)) {
+      for (const auto& [inner, state] : snapshot(path)) files[name + "/" + inner] = state;
+      continue;
+    }
+    files[name] = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+                  " " + std::to_string(info.st_mode) + " " + read_file(path);
+  }
+  return files;
+}
+
+// Posts one message into a JAM base through the base's own writing operations.
+void post_jam(const std::string& stem, PostedMessage m, const std::string& chrs = "") {
+  JamBase base;
+  base.set_base_path(stem);
+  ASSERT_EQ(base.open_base(), 0);
+  base.set_mail_kind(m.netmail ? kMailKindNetmail : kMailKindEcho);
+  base.start_new_message();
+  if (!chrs.empty()) base.write_kludge_line(std::string(1, kSoh) + "CHRS: " + chrs);
+  testing::compose_as_poster(base, m);
+  ASSERT_EQ(base.save_message(), 0);
+  base.close_base();
+}
+
+// A JAM base numbered from 10: "First" (10), "Gone" (11, deleted in header and index),
+// "Hidden" (12, deleted in its header only), "Cyrillic" (13, CP866 by its CHRS line).
+void make_jam_fixture(const std::string& stem) {
+  testing::make_base(stem);
+  std::string header = read_file(stem + ".jhr");
+  put_u32(reinterpret_cast<uint8_t*>(header.data()) + jam_base_header_layout::kBaseMsgNum, 10);
+  write_file(stem + ".jhr", header);
+
+  PostedMessage m;
+  m.netmail = false;
+  m.from_name = "J\x94rg M\x81ller";  // CP437: o and u with diaeresis
+  m.to_name = "All";
+  m.subject = "First";
+  m.orig = {2, 280, 5555, 0};
+  m.dest = {2, 280, 0, 0};
+  m.msgid = "2:280/5555 0000000a";
+  m.date_text = "12-24-26";
+  m.time_text = "08:07";
+  m.text =
+      "Stra\xe1"
+      "e";  // CP437 sharp s
+  post_jam(stem, m);
+  m.subject = "Gone";
+  post_jam(stem, m);
+  m.subject = "Hidden";
+  post_jam(stem, m);
+  m.subject = "Cyrillic";
+  m.from_name = "Sysop";
+  m.text = "\x8f\xe0\xa8\xa2\xa5\xe2";  // "Privet" in CP866
+  post_jam(stem, m, "CP866 2");
+
+  JamBase base;
+  base.set_base_path(stem);
+  ASSERT_EQ(base.open_base(), 0);
+  base.seek_message(11);
+  base.read_message_header();
+  ASSERT_EQ(base.delete_message(), 0);
+  base.close_base();
+
+  // Most JAM writers delete by the header's attribute alone.
+  std::string index = read_file(stem + ".jdx");
+  const uint32_t offset = get_u32(reinterpret_cast<const uint8_t*>(index.data()) + 2 * 8 + 4);
+  header = read_file(stem + ".jhr");
+  uint8_t* attribute =
+      reinterpret_cast<uint8_t*>(header.data()) + offset + jam_message_header_layout::kAttribute;
+  put_u32(attribute, get_u32(attribute) | kJamAttrDeleted);
+  write_file(stem + ".jhr", header);
+}
+
+// A *.MSG directory as tossers leave it: 1.msg their high-water mark, upper-case and
+// zero-padded names, and gaps between the numbers.
+void make_msg_fixture(const TempDir& dir, const std::string& sub) {
+  ASSERT_EQ(mkdir(dir.file(sub).c_str(), 0777), 0);
+  auto store = [&](const std::string& name, const std::string& subject, uint16_t attributes,
+                   const std::string& body) {
+    StoredHeader h;
+    h.from_name = "Hub Bot";
+    h.to_name = "Sysop";
+    h.subject = subject;
+    h.date_field = "05 Jan 26  21:04:09";
+    h.orig_net = 280;
+    h.orig_node = 1;
+    h.dest_net = 280;
+    h.dest_node = 5555;
+    h.attributes = attributes;
+    write_file(dir.file(sub + "/" + name), testing::stored_message_bytes(h, body + '\0'));
+  };
+  store("1.msg", "HighWater mark", 0, "");
+  store("3.MSG", "Upper case", 0x0001 | 0x0100,
+        "\x01INTL 2:280/5555 2:280/1\r\x01MSGID: 2:280/1 12345678\rCaf\x82 au lait\r");
+  store("7.MSG", "Received", 0x0004 | 0x0080, "Seen.\r");
+  store("0015.msg", "Zero-padded name", 0x0008, "Padded.\r");
+  store("12.msg", std::string("Long line"), 0,
+        std::string(70, 'a') + " " + std::string(20, 'b') + "\r\x01Via 2:280/1 @20260105\r");
+}
+
+class BaseViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_jam_fixture(dir_.file("jam/echo"));
+    make_msg_fixture(dir_, "msgs");
+  }
+  TempDir dir_;
+};
+
+TEST_F(BaseViewTest, ListsAJamBaseFromItsBaseNumberWithoutDeletedMessages) {
+  ToolRun run = run_tool(dir_.path(), "--list jam/echo");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "    #  Date     Time   From                  To                    Flags         "
+            "Subject\n"
+            "   10  12-24-26 08:07  J\xc3\xb6rg M\xc3\xbcller           All                   "
+            "Loc           First\n"
+            "   13  12-24-26 08:07  Sysop                 All                   Loc           "
+            "Cyrillic\n"
+            "2 messages (1 deleted not shown; --all shows it)\n");
+
+  run = run_tool(dir_.path(), "--list jam/ECHO.JHR --all");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("   12  12-24-26 08:07  J\xc3\xb6rg M\xc3\xbcller           All    "
+                         "               Loc Del       Hidden\n"),
+            std::string::npos)
+      << run.out;
+  // A message deleted in its index too is gone from the base.
+  EXPECT_EQ(run.out.find("Gone"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n3 messages\n"), std::string::npos) << run.out;
+}
+
+TEST_F(BaseViewTest, ReadsAJamMessageInItsCodePage) {
+  ToolRun run = run_tool(dir_.path(), "--read jam/echo 13");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Message: 13\n"
+            "From:    Sysop, 2:280/5555\n"
+            "To:      All, 2:280/0\n"
+            "Subject: Cyrillic\n"
+            "Date:    12-24-26 08:07\n"
+            "Flags:   Loc\n"
+            "Links:   none\n"
+            "\n"
+            "^ACHRS: CP866 2\n"
+            "^AMSGID: 2:280/5555 0000000a\n"
+            "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n"  // Privet
+            "--- Quelp 1.04\n"
+            " * Origin: Quelp test (1:10/20.3)\n");
+
+  // Without a CHRS line the text is CP437.
+  run = run_tool(dir_.path(), "--read jam/echo 10 --no-kludges");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("From:    J\xc3\xb6rg M\xc3\xbcller, 2:280/5555\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\n\nStra\xc3\x9f"
+                         "e\n--- Quelp"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("MSGID"), std::string::npos) << run.out;
+}
+
+TEST_F(BaseViewTest, ListsAndReadsAMsgDirectory) {
+  ToolRun run = run_tool(dir_.path(), "--list msgs");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n    3  01-05-26 21:04  Hub Bot               Sysop                 "
+                         "Pvt Loc       Upper case\n"
+                         "    7  01-05-26 21:04  Hub Bot               Sysop                 "
+                         "K/s Rcv       Received\n"
+                         "   12  01-05-26 21:04  Hub Bot               Sysop                 "
+                         "              Long line\n"
+                         "   15  01-05-26 21:04  Hub Bot               Sysop                 "
+                         "Snt           Zero-padded name\n"
+                         "4 messages\n"),
+            std::string::npos)
+      << run.out;
+  // The tossers' high-water mark is no message of the listing, yet can be read by number.
+  EXPECT_EQ(run.out.find("HighWater"), std::string::npos) << run.out;
+  run = run_tool(dir_.path(), "--read msgs 1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: HighWater mark\n"), std::string::npos) << run.out;
+
+  run = run_tool(dir_.path(), "--read msgs 3");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Message: 3\n"
+            "From:    Hub Bot, 2:280/1\n"
+            "To:      Sysop, 2:280/5555\n"
+            "Subject: Upper case\n"
+            "Date:    01-05-26 21:04\n"
+            "Flags:   Pvt Loc\n"
+            "Links:   none\n"
+            "\n"
+            "^AINTL 2:280/5555 2:280/1\n"
+            "^AMSGID: 2:280/1 12345678\n"
+            "Caf\xc3\xa9 au lait\n");
+
+  // Lines are wrapped at 79 columns as the reader wraps them.
+  run = run_tool(dir_.path(), "--read msgs 12 --no-kludges");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n\n" + std::string(70, 'a') + " \n" + std::string(20, 'b') + "\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Via"), std::string::npos) << run.out;
+}
+
+TEST_F(BaseViewTest, ControlCharactersCannotSteerTheTerminal) {
+  ASSERT_EQ(mkdir(dir_.file("odd").c_str(), 0777), 0);
+  StoredHeader h;
+  h.from_name = "Eve";
+  h.to_name = "All";
+  h.subject = "\x1b[2Jcleared";
+  h.date_field = "05 Jan 26  21:04:09";
+  write_file(dir_.file("odd/2.msg"),
+             testing::stored_message_bytes(h,
+                                           "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
+                                           "\x01"
+                                           "CHRS: LATIN-1 2\r\x85 is a C1 control\r" +
+                                               std::string(1, '\0')));
+  ToolRun run = run_tool(dir_.path(), "--read odd 2 --no-kludges");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: ?[2Jcleared\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nbell? and ?]0;title? tab\tkept\n? is a C1 control\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(BaseViewTest, ReadingChangesNothingOnDisk) {
+  const auto before = snapshot(dir_.path());
+  for (const char* arguments :
+       {"--list jam/echo --all", "--read jam/echo 10", "--read jam/echo 12", "--list msgs",
+        "--read msgs 3", "--read msgs 7 --json", "--list jam/echo --json"}) {
+    ToolRun run = run_tool(dir_.path(), arguments);
+    EXPECT_TRUE(run.exit_code == 0 || run.exit_code == 2) << arguments << run.err;
+  }
+  EXPECT_EQ(before, snapshot(dir_.path()));
+}
+
+TEST_F(BaseViewTest, MissingThingsAreClearErrors) {
+  struct Case {
+    const char* arguments;
+    int exit_code;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--list nowhere/base", 1, "quelp: no *.MSG directory or JAM base at nowhere/base\n"},
+      {"--list NOAREA", 1, "quelp: no area NOAREA in the area list, and no base at that path\n"},
+      {"--read jam/echo 11", 1, "quelp: no message 11 in JAM base jam/echo\n"},
+      {"--read msgs 4", 1, "quelp: no message 4 in *.MSG directory msgs\n"},
+      {"--read msgs 0", 2, "quelp: not a message number: 0\n"},
+      {"--read msgs 3x", 2, "quelp: not a message number: 3x\n"},
+      {"missing.cfg --list LOCAL", 1, "quelp: cannot open configuration file missing.cfg\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(dir_.path(), c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(run.err, c.error) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+TEST_F(BaseViewTest, AreaTagsResolveThroughTheConfiguration) {
+  write_file(dir_.file("q.cfg"),
+             "[General]\r\nTMPATH ./\r\nTMBBS areas.bbs\r\nNUMMSGS 0\r\nCODEPAGE CP866\r\n");
+  write_file(dir_.file("areas.bbs"), "jam/echo  ECHO.AREA  JAM\r\nmsgs  LOCAL  *.MSG\r\n");
+  ASSERT_EQ(mkdir(dir_.file("NETMAIL").c_str(), 0777), 0);
+  ToolRun run = run_tool(dir_.path(), "q.cfg --list echo.area");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("First"), std::string::npos) << run.out;
+  // CODEPAGE stands where a message names no set: 0x94 0x81 are CP866 capitals EF and BE.
+  EXPECT_NE(run.out.find("J\xd0\xa4rg M\xd0\x91ller"), std::string::npos) << run.out;
+  run = run_tool(dir_.path(), "--read LOCAL 7 q.cfg");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: Received\n"), std::string::npos) << run.out;
+  write_file(dir_.file("bad.cfg"),
+             "[General]\r\nTMPATH ./\r\nTMBBS areas.bbs\r\nNUMMSGS 0\r\nCODEPAGE CP9999\r\n");
+  run = run_tool(dir_.path(), "bad.cfg --list LOCAL");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "quelp: CODEPAGE CP9999 of bad.cfg names no character set this system can convert\n");
+  run = run_tool(dir_.path(), "q.cfg --list NETMAIL");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), "0 messages\n");
+}
+
+#if QUELP_HAVE_JSON
+
+TEST_F(BaseViewTest, JsonHasOneObjectPerMessage) {
+  ToolRun run = run_tool(dir_.path(), "--list jam/echo --all --json");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<nlohmann::json> objects;
+  size_t start = 0;
+  for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    objects.push_back(nlohmann::json::parse(run.out.substr(start, end - start)));
+  }
+  ASSERT_EQ(objects.size(), 3u) << run.out;
+  EXPECT_EQ(objects[0]["number"], 10);
+  EXPECT_EQ(objects[0]["from"], "J\xc3\xb6rg M\xc3\xbcller");
+  EXPECT_EQ(objects[0]["from_address"], "2:280/5555");
+  EXPECT_EQ(objects[0]["time"], "08:07");
+  EXPECT_EQ(objects[1]["deleted"], true);
+  EXPECT_EQ(objects[1]["attributes"], nlohmann::json::array({"Loc", "Del"}));
+  EXPECT_EQ(objects[2]["charset"], "CP866");
+  EXPECT_FALSE(objects[2].contains("text"));
+
+  run = run_tool(dir_.path(), "--read msgs 3 --json");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const nlohmann::json message = nlohmann::json::parse(run.out);
+  EXPECT_EQ(message["subject"], "Upper case");
+  EXPECT_EQ(message["to_address"], "2:280/5555");
+  EXPECT_EQ(message["text"],
+            nlohmann::json::array({"\x01INTL 2:280/5555 2:280/1", "\x01MSGID: 2:280/1 12345678",
+                                   "Caf\xc3\xa9 au lait"}));
+  run = run_tool(dir_.path(), "--read msgs 3 --json --no-kludges");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["text"], nlohmann::json::array({"Caf\xc3\xa9 au lait"}));
+}
+
+#else
+
+TEST_F(BaseViewTest, JsonIsRefusedWithoutTheLibrary) {
+  ToolRun run = run_tool(dir_.path(), "--list msgs --json");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "quelp: --json is not available: this quelp was built without nlohmann-json\n");
+}
+
+#endif
+
+}  // namespace
+}  // namespace quelp
