@@ -266,11 +266,14 @@ TEST_F(DryRunTest, WritesNothingAnywhere) {
   write_file(dir_.file("rules.txt"), std::string(6000, 'r') + "\n");
   std::string long_text;
   for (int i = 0; i < 24; ++i) long_text += "MSGTEXT " + std::string(80, 'x') + "\n";
-  write_file(dir_.file("QUELP.CFG"),
-             config_of({"SENDDATE 00-00 ALL\nAREA NETMAIL\n" + long_text,
-                        "SENDDATE 00-00 ALL\nAREA LOCAL\nINCLUDE rules.txt\n" + long_text,
-                        "SENDDATE 00-00 ALL\nAREA JAMAREA\nINCLUDE rules.txt\n" + long_text,
-                        "SENDDATE 00-00 ALL\nAREA GONE\n"}));
+  // With the log and the tosser's list named, neither is written either.
+  std::string config =
+      config_of({"SENDDATE 00-00 ALL\nAREA NETMAIL\n" + long_text,
+                 "SENDDATE 00-00 ALL\nAREA LOCAL\nINCLUDE rules.txt\n" + long_text,
+                 "SENDDATE 00-00 ALL\nAREA JAMAREA\nINCLUDE rules.txt\n" + long_text,
+                 "SENDDATE 00-00 ALL\nAREA GONE\n"});
+  config.insert(config.find("NUMMSGS"), "LOGFILE quelp.log\nECHOTOSSLOG echotoss.log\n");
+  write_file(dir_.file("QUELP.CFG"), config);
   // A stamp of today would stop a run; it neither stops the preview nor is it moved.
   set_file_stamp(dir_.file("QUELP.CFG"), "2026-12-24 08:00:00");
   const auto before = snapshot(dir_.path());
