@@ -134,7 +134,8 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
     console_line("Error opening msg-base..." + std::string(2, kBell));
     console_line(base_detail_line(m, open_failure_words(m, opened)));
     result.result = PostResult::kFailed;
-    result.reason = "error opening the base, code " + std::to_string(opened);
+    result.reason = "error opening the base, code " + std::to_string(opened) + " (" +
+                    open_failure_words(m, opened) + ")";
     return std::nullopt;
   }
   console_line("Writing msg to : " + m.to_name);
@@ -149,7 +150,8 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
                  std::string(2, kBell));
     console_line(base_detail_line(m, save_failure_words(m, saved)));
     result.result = PostResult::kFailed;
-    result.reason = "error writing to the base, code " + std::to_string(saved);
+    result.reason = "error writing to the base, code " + std::to_string(saved) + " (" +
+                    save_failure_words(m, saved) + ")";
   } else {
     result.result = PostResult::kPosted;
     result.number = base->get_message_number();

@@ -330,7 +330,7 @@ TEST_F(PostMessageTest, TellsWhatBecameOfTheMessage) {
   m.base_path = dir_.path() + "/nowhere";
   post(m);
   EXPECT_EQ(outcome_.result, PostResult::kFailed);
-  EXPECT_EQ(outcome_.reason, "error opening the base, code 500");
+  EXPECT_EQ(outcome_.reason, "error opening the base, code 500 (directory not found)");
 }
 
 TEST_F(PostMessageTest, NotDueDoesNothing) {

@@ -127,7 +127,8 @@ const std::vector<std::string> kRunLines = {
     "posted MESSAGE-2 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"All\", subject "
     "\"Note 2\"",
     "skipped MESSAGE-3 (area \"NOSUCH\"): area not found in area list",
-    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500",
+    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500 "
+    "(directory not found)",
     "posted MESSAGE-5 to area LOCAL (*.MSG directory host/LOCAL) as #3, to \"All\", subject "
     "\"Note 5\"",
     "end: 3 posted, 1 skipped, 1 failed",
