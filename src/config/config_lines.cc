@@ -69,7 +69,10 @@ uint16_t ConfigLines::read(std::string_view path) {
 }
 
 size_t ConfigLines::section_start(std::string_view name, int* header_index) const {
-  const std::string header = "[" + upper_case(cut_text(name, kConfigNameLength)) + "]";
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
+  std::string header = "[";
+  header += upper_case(cut_text(name, kConfigNameLength));
+  header += ']';
   if (header_index != nullptr) *header_index = -1;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (upper_case(lines_[i].text).compare(0, header.size(), header) == 0) {

@@ -70,9 +70,18 @@ PreviewDate today_preview_date() {
 
 std::string preview_date_text(const PreviewDate& date) {
   std::string year = std::to_string(date.year);
-  while (year.size() < 4) year.insert(0, "0");
-  return year + "-" + two_digits(date.month) + "-" + two_digits(date.day) + " (" +
-         std::string(kWeekdayNames[date.weekday]) + ")";
+  // Padded with a count rather than insert(0, "0"), which GCC 12 at -O3 reports as a
+  // false -Wrestrict overlap.
+  std::string text(year.size() < 4 ? 4 - year.size() : 0, '0');
+  text += year;
+  text += '-';
+  text += two_digits(date.month);
+  text += '-';
+  text += two_digits(date.day);
+  text += " (";
+  text += kWeekdayNames[date.weekday];
+  text += ')';
+  return text;
 }
 
 }  // namespace quelp
