@@ -50,6 +50,19 @@ u32le() {
 : > host/msgs/quelptest.jdx
 : > host/msgs/quelptest.jlr
 
+# The copy is dated the day before, as a configuration written on an earlier day: today's
+# date would mean "already ran today" to a run without /F, and the check says so.
+touch -d "yesterday 12:00" QUELP.CFG
+
+# Before the first run: the configuration check, then a preview of one day (New Year's
+# Eve, so that the New Year message shows why it is not due). Neither writes anything.
+echo "Checking the configuration in $work: quelp --check QUELP.CFG"
+"$quelp" --check QUELP.CFG
+echo
+echo "Previewing a day: quelp --dry-run --date 2026-12-31 QUELP.CFG"
+"$quelp" --dry-run --date 2026-12-31 QUELP.CFG
+echo
+
 echo "Running quelp in $work (forced with /F):"
 status=0
 "$quelp" QUELP.CFG /F || status=$?

@@ -44,11 +44,12 @@ uint16_t read_whole(DiskFile& file, int32_t length, std::string& text, const cha
 
 }  // namespace
 
-ConfigFile::ConfigFile(std::string_view path) : path_(path) {
+ConfigFile::ConfigFile(std::string_view path, uint8_t open_mode) : path_(path) {
   DiskFile file;
   bind_file_name(file, path);
   // Never written through this object; read and write access as other programs expect.
-  if (shared_open(file, kOpenReadWriteDenyNone, 1) != 0) {
+  static_assert(kConfigOpenMode == kOpenReadWriteDenyNone);
+  if (shared_open(file, open_mode, 1) != 0) {
     error = true;
     return;
   }

@@ -14,12 +14,16 @@ namespace quelp {
 
 inline constexpr size_t kConfigKeyLength = 16;
 inline constexpr size_t kConfigNameLength = 16;
+// DOS open mode of the run's opening: read and write, deny none.
+inline constexpr uint8_t kConfigOpenMode = 66;
 
 class ConfigFile {
  public:
   // Opens the file and reads it whole. A failure to open only sets `error`; a file that
   // opens but cannot be measured or read gives `failure`, and nothing can be read then.
-  explicit ConfigFile(std::string_view path);
+  // The run opens it for reading and writing as other programs expect; the sysop tools
+  // pass a read-only mode, so that they never open it for writing.
+  explicit ConfigFile(std::string_view path, uint8_t open_mode = kConfigOpenMode);
   ConfigFile(const ConfigFile&) = delete;
   ConfigFile& operator=(const ConfigFile&) = delete;
 

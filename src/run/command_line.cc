@@ -2,6 +2,7 @@
 #include "run/command_line.h"
 
 #include "run/once_a_day.h"
+#include "run/option_list.h"
 #include "run/version.h"
 #include "support/platform.h"
 #include "support/text_format.h"
@@ -24,6 +25,9 @@ CommandLine interpret_command_line(const std::vector<std::string>& parameters) {
   if (parameters.size() > 2 || first.find('?') != std::string::npos || first == "-h" ||
       first == "--help") {
     result.action = StartAction::kUsage;
+    // The Linux way of asking also lists the options; "/?" and the other cases keep
+    // the six lines alone.
+    result.option_list = parameters.size() <= 2 && (first == "-h" || first == "--help");
     return result;
   }
   if (first == "--version") {
@@ -56,6 +60,7 @@ SkipCause parse_command_line(const std::vector<std::string>& parameters, std::st
   switch (command.action) {
     case StartAction::kUsage:
       show_usage();
+      if (command.option_list) show_option_list();
       return SkipCause::kUsage;
     case StartAction::kVersion:
       show_version();

@@ -16,8 +16,9 @@ enum class StartAction { kRun, kUsage, kVersion };
 
 struct CommandLine {
   StartAction action = StartAction::kRun;
-  std::string config_path;  // the configuration file for a run
-  bool forced = false;      // "/F" (or "-f", "--force") as first or second parameter
+  std::string config_path;   // the configuration file for a run
+  bool forced = false;       // "/F" (or "-f", "--force") as first or second parameter
+  bool option_list = false;  // the usage screen asked for by "-h" or "--help": with the options
 };
 
 // Reads the parameters (without the program name). Looks at nothing on disk.

@@ -1,13 +1,43 @@
-// --check: the configuration check.
-#include "run/tools.h"
+// --check: the configuration check. It reads the configuration and the area list, finds
+// what a run would trip over, and prints one FILE:LINE: line per finding.
+#include "run/config_check.h"
 
+#include "run/failure_words.h"
+#include "run/fatal.h"
+#include "run/tools.h"
 #include "support/platform.h"
+#include "support/shared_file.h"
 
 namespace quelp {
 
-int run_check(const ToolOptions&) {
-  error_output_line("quelp: --check is not available yet");
-  return 2;
+int line_number_of(const CheckContext& context, size_t index) {
+  const auto& lines = context.lines.lines();
+  return index < lines.size() ? lines[index].number : 0;
+}
+
+int run_check(const ToolOptions& options) {
+  CheckContext context;
+  context.path = options.config_path;
+  const uint16_t code = context.lines.read(options.config_path);
+  if (code != 0) {
+    context.findings.error(0, "cannot be read (" + dos_code_words(code) +
+                                  "); a run prints \"Error opening configfile...\"");
+  } else {
+    check_file(context);
+    // What the run will see comes from the run's own reader.
+    ConfigFile config(options.config_path, kOpenReadDenyNone);
+    if (config.failure()) {
+      context.findings.error(0, "a run stops with \"" + fatal_line(*config.failure()) + "\"");
+    } else if (config.error) {
+      context.findings.error(0, "cannot be opened; a run prints \"Error opening configfile...\"");
+    } else {
+      check_general(context, config);
+      if (context.general_line != 0) check_messages(context, config);
+    }
+  }
+  for (const std::string& line : context.findings.lines(context.path)) output_line(line);
+  output_line(context.findings.summary());
+  return context.findings.errors() == 0 ? 0 : 1;
 }
 
 }  // namespace quelp

@@ -8,6 +8,8 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "run/failure_words.h"
+#include "run/include_file.h"
 #include "run/version.h"
 #include "support/charset.h"
 #include "support/date_time.h"
@@ -23,18 +25,6 @@ constexpr char kBell = 7;
 // Bytes an include file's line keeps, and what is read of a UTF-8 line to fill them.
 constexpr size_t kIncludeLineLength = 255;
 constexpr size_t kUtf8IncludeLineLength = 4 * kIncludeLineLength;
-// Ordinary files only: neither hidden, nor system files, nor directories.
-constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
-constexpr uint8_t kNotOrdinary = kAttrHidden | kAttrSystem | kAttrDirectory;
-
-// The name as written: "*" and "?" are no wildcards here, since the file is then opened
-// by this very name.
-bool include_file_exists(std::string_view path) {
-  for (const FoundEntry& entry : platform_find_as_written(path, kOrdinaryFileMask)) {
-    if ((entry.attributes & kNotOrdinary) == 0) return true;
-  }
-  return false;
-}
 
 // Copies the include file's lines into the message. A file that is found but cannot be
 // opened, read or closed gives the failure.
@@ -106,6 +96,7 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
       }
     } else {
       console_line("Include file doesn't exist" + std::string(1, kBell));
+      console_line(include_detail_line(m, include_file_problem(m.include_file, false)));
     }
   }
   base.write_text_line(kTearLine);
@@ -161,8 +152,10 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   const uint16_t opened = base->open_base();
   if (opened != 0) {
     console_line("Error opening msg-base..." + std::string(2, kBell));
+    console_line(base_detail_line(m, open_failure_words(m, opened)));
     result.result = PostResult::kFailed;
-    result.reason = "error opening the base, code " + std::to_string(opened);
+    result.reason = "error opening the base, code " + std::to_string(opened) + " (" +
+                    open_failure_words(m, opened) + ")";
     return std::nullopt;
   }
   console_line("Writing msg to : " + m.to_name);
@@ -175,8 +168,10 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   if (saved != 0) {
     console_line("Error writing msg to base, code " + std::to_string(saved) +
                  std::string(2, kBell));
+    console_line(base_detail_line(m, save_failure_words(m, saved)));
     result.result = PostResult::kFailed;
-    result.reason = "error writing to the base, code " + std::to_string(saved);
+    result.reason = "error writing to the base, code " + std::to_string(saved) + " (" +
+                    save_failure_words(m, saved) + ")";
   } else {
     result.result = PostResult::kPosted;
     result.number = base->get_message_number();

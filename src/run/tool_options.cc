@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "run/command_line.h"
+#include "run/preview_date.h"
 
 namespace quelp {
 
@@ -54,7 +55,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     const std::string& word = parameters[i];
     const OptionWord* option = find_option(word);
     if (option == nullptr) {
-      if (word.size() > 1 && word[0] == '-') {
+      if (word == "-h" || word == "--help") {
+        options.help = true;
+      } else if (word.size() > 1 && word[0] == '-') {
         fail("unknown option " + word);
       } else if (options.config_named) {
         fail("more than one configuration file named: " + options.config_path + ", " + word);
@@ -107,6 +110,13 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
   }
   if (options.mode == ToolMode::kNone)
     fail("no action given (--dry-run, --check, --list or --read)");
+  if (options.mode != ToolMode::kDryRun && (!options.date.empty() || options.verbose)) {
+    fail("--date and --verbose go with --dry-run only");
+  }
+  PreviewDate date;
+  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
+    fail("--date " + options.date + " is no date of the form YYYY-MM-DD");
+  }
   return options;
 }
 

@@ -21,6 +21,7 @@ struct ToolOptions {
   bool all = false;           // --all
   std::string target;         // --list AREA|PATH, --read AREA
   std::string number;         // --read AREA NUMBER: the message number as typed
+  bool help = false;          // -h or --help among the tools' options: the option list
   std::string error;          // what is wrong with the command line; empty when nothing
 };
 

@@ -1,11 +1,19 @@
 // Dispatching to the sysop tools.
 #include "run/tools.h"
 
+#include "run/command_line.h"
+#include "run/option_list.h"
 #include "support/platform.h"
 
 namespace quelp {
 
 int run_tool(const ToolOptions& options) {
+  if (options.help) {
+    // Asking for help wins over whatever else the command line holds.
+    show_usage();
+    show_option_list();
+    return 0;
+  }
   if (!options.error.empty()) {
     error_output_line("quelp: " + options.error);
     error_output_line("Try 'quelp --help' for the list of options.");

@@ -968,6 +968,27 @@ std::string platform_current_directory() {
   return buffer.data();
 }
 
+uint16_t platform_check_access(std::string_view dos_path, bool for_writing) {
+  const std::string native = native_path(dos_path);
+  if (native.empty()) return kDosFileNotFound;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return path_error(errno, native);
+  int mode = for_writing ? W_OK : R_OK;
+  // Entries are made in a directory through its search permission as well.
+  if (S_ISDIR(st.st_mode)) mode |= X_OK;
+  if (faccessat(AT_FDCWD, native.c_str(), mode, AT_EACCESS) != 0) return path_error(errno, native);
+  return kDosOk;
+}
+
+uint16_t platform_check_time_settable(std::string_view dos_path) {
+  const std::string native = native_path(dos_path);
+  struct stat st;
+  if (native.empty()) return kDosFileNotFound;
+  if (stat(native.c_str(), &st) != 0) return path_error(errno, native);
+  const uid_t user = geteuid();
+  return user == 0 || st.st_uid == user ? kDosOk : kDosAccessDenied;
+}
+
 namespace {
 
 // The kind of a directory entry from its d_type alone, when that tells it: false for a

@@ -89,6 +89,17 @@ uint16_t platform_sync_directory_of(std::string_view dos_path);
 // full path; empty on failure.
 std::string platform_unique_name(std::string_view dos_directory);
 std::string platform_current_directory();
+// Whether this process could open the file (or, for a directory, create entries in it)
+// for writing, or for reading, asked without opening anything: 0 when it could, else the
+// DOS code the open would meet (2, 3, 5). The kernel's own check for the effective user
+// (faccessat with AT_EACCESS) gives the answer an open will get, also for root, a
+// read-only mount or an access list; the directory search's read-only attribute (mode
+// bits alone, as DOS shows a file) cannot tell that, so previews use this instead.
+uint16_t platform_check_access(std::string_view dos_path, bool for_writing);
+// Whether this process may set the file's modification time to a given time: 0 when it
+// may (it owns the file, or runs as root), 5 when not, 2 or 3 when the file is missing.
+// Write access alone lets only the current time be set.
+uint16_t platform_check_time_settable(std::string_view dos_path);
 // Creates an unnamed read/write file in the directory (O_TMPFILE): it has no name until
 // platform_link_unnamed gives it one, so nothing of it is left if the program ends
 // before. False, and nothing made, when the file system or the system cannot do that

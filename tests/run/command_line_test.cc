@@ -63,5 +63,21 @@ TEST(CommandLineTest, Table) {
   }
 }
 
+TEST(CommandLineTest, OnlyDashHAndDashDashHelpAddTheOptionList) {
+  const struct {
+    std::vector<std::string> parameters;
+    bool option_list;
+  } cases[] = {
+      {{"-h"}, true},           {{"--help"}, true},        {{"--help", "/F"}, true},
+      {{"/?"}, false},          {{"HELP?"}, false},        {{"-h", "A", "B"}, false},
+      {{"A", "B", "C"}, false}, {{"MY.CFG", "-h"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters[0] + " (" + std::to_string(c.parameters.size()) + ")");
+    CommandLine command = interpret_command_line(c.parameters);
+    EXPECT_EQ(command.option_list, c.option_list);
+  }
+}
+
 }  // namespace
 }  // namespace quelp

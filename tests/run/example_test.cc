@@ -52,6 +52,16 @@ TEST_F(ExampleTest, PostsIntoNetmailMsgAndJamAreas) {
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  // Before the run: a clean check and a preview of New Year's Eve.
+  EXPECT_NE(output.find("quelp --check QUELP.CFG\n0 errors, 0 warnings\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("[MESSAGE-4] not due: SENDDATE 01-01 ALL matches only 1 January\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("3 of 4 messages due on 2026-12-31 (Thursday); all of them could be "
+                        "posted.\n"),
+            std::string::npos)
+      << output;
 
   // Netmail: Local, Private and Kill/Sent; MSGID, INTL and FLAGS KFS control lines.
   ASSERT_EQ(list_dir(work_ + "/host/netmail"), (std::vector<std::string>{"2.msg"}));

@@ -33,6 +33,24 @@ const std::string kUsage =
     console_lines({"", "QUELP v1.04  canned messages for FidoNet bases on Linux", "",
                    "Usage : QUELP [CONFIG.INI] [/?] [/F]", "",
                    "        /F to Force Quelp to run even if it already ran today"});
+// -h and --help: the same six lines, then every option on a line of its own.
+const std::string kHelp =
+    kUsage +
+    console_lines(
+        {"",
+         "Options:", "  CONFIG              the configuration file (QUELP.CFG when none is named)",
+         "  /F, -f, --force     post even if Quelp already ran today",
+         "  /?, -h, --help      the usage screen; -h and --help add this list",
+         "  --version           the version line",
+         "  -n, --dry-run       show what a run would post, and write nothing",
+         "  --date YYYY-MM-DD   with --dry-run: the day to show (today when not given)",
+         "  -v, --verbose       with --dry-run: also the full text of each message",
+         "  --check             check the configuration and the area list (FILE:LINE: lines)",
+         "  --list AREA|PATH    list the messages of an area's base, or of a base by its path",
+         "  --read AREA NUMBER  show one message of an area's base",
+         "  --json              with --list or --read: print JSON",
+         "  --no-kludges        with --read: leave out the control lines",
+         "  --all               with --list: show deleted messages too"});
 const std::string kVersion =
     console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});
 
@@ -75,8 +93,12 @@ TEST_F(OnceADayTest, OneRun) {
       {"usage screen leaves the stamp alone: three parameters", "2024-03-01 08:00:00", "A B C",
        "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: -h", "2024-03-01 08:00:00", "-h",
-       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
+      {"help among the tools' options", "2024-03-01 08:00:00", "--check --help",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
+      {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00", "-h A B",
        "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",
        "2024-03-04 10:00:00", kVersion, "2024-03-01 08:00:00"},

@@ -251,14 +251,23 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
   std::filesystem::create_directory(dir.file("adir"));
   // A wildcard pattern that matches a file is no name of one.
   write_file(dir.file("notice.txt"), "one\n");
-  for (const std::string& path :
-       {dir.file("absent.txt"), dir.file("adir"), dir.file("*.txt"), dir.file("notice.tx?")}) {
-    SCOPED_TRACE(path);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{dir.file("absent.txt"), "not found"},
+               {dir.file("adir"), "is a directory"},
+               {dir.file("*.txt"), "not found"},
+               {dir.file("notice.tx?"), "not found"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     OutgoingMessage m = echo_message();
-    m.include_file = path;
+    m.include_file = c.path;
     ::testing::internal::CaptureStdout();
     std::vector<std::string> calls = compose(m);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Include file doesn't exist\a\r\n");
+    // The warning as it always was, then the detail line naming the file and the reason.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Include file doesn't exist\a\r\n  area " +
+                                                            m.area + ": include file " + c.path +
+                                                            ": " + c.reason + "\r\n");
     EXPECT_TRUE(include_lines(calls).empty());
     EXPECT_EQ(calls.back(), "save_message");
   }
@@ -321,7 +330,7 @@ TEST_F(PostMessageTest, TellsWhatBecameOfTheMessage) {
   m.base_path = dir_.path() + "/nowhere";
   post(m);
   EXPECT_EQ(outcome_.result, PostResult::kFailed);
-  EXPECT_EQ(outcome_.reason, "error opening the base, code 500");
+  EXPECT_EQ(outcome_.reason, "error opening the base, code 500 (directory not found)");
 }
 
 TEST_F(PostMessageTest, NotDueDoesNothing) {
@@ -359,9 +368,11 @@ TEST_F(PostMessageTest, NetmailIntoADirectory) {
 TEST_F(PostMessageTest, BaseThatCannotBeOpened) {
   OutgoingMessage m = echo_message();
   m.base_path = dir_.path() + "/nowhere";
-  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n");
+  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n  area " + m.area + ": *.msg directory " +
+                         m.base_path + ": directory not found\r\n");
   m.is_jam = true;
-  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n");
+  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n  area " + m.area + ": JAM base " +
+                         m.base_path + ": header file not found\r\n");
   EXPECT_TRUE(list_dir(dir_.path()).empty());
 }
 
@@ -372,7 +383,9 @@ TEST_F(PostMessageTest, SaveFailureIsReportedWithItsCode) {
   OutgoingMessage m = echo_message();
   m.base_path = dir_.file("full");
   EXPECT_EQ(post(m), "Writing msg to : John Hub\r\nError writing msg to base, code " +
-                         std::to_string(kMsgDirBaseFull) + "\a\a\r\n");
+                         std::to_string(kMsgDirBaseFull) + "\a\a\r\n  area " + m.area +
+                         ": *.msg directory " + m.base_path +
+                         ": message number limit 31999 reached\r\n");
   EXPECT_EQ(list_dir(dir_.file("full")), (std::vector<std::string>{"31999.msg"}));
 }
 

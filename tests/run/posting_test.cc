@@ -51,7 +51,10 @@ TEST_F(PostingTest, BaseThatCannotBeOpenedDoesNotStopTheLoop) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
-                           "Error opening msg-base...\a\a", "Writing msg to : Three"}));
+                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
+                           "Error opening msg-base...\a\a",
+                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+                           "Writing msg to : Three"}));
   EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
 }
 
@@ -71,9 +74,12 @@ TEST_F(PostingTest, FailedOpenDoesNotSpoilTheNextBase) {
                 "SENDDATE 00-00 ALL\nAREA JAMAREA\nRECNAME Five\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
-                                          "Writing msg to : Two", "Error opening msg-base...\a\a",
-                                          "Writing msg to : Four", "Writing msg to : Five"}));
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
+                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
+                           "Writing msg to : Two", "Error opening msg-base...\a\a",
+                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+                           "Writing msg to : Four", "Writing msg to : Five"}));
   JamBase base;
   base.set_base_path(dir_.file("host/msgs/jam"));
   ASSERT_EQ(base.open_base(), 0);
@@ -88,8 +94,10 @@ TEST_F(PostingTest, IncludeFileMissingAndOfThreeLines) {
                 "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE three.txt\nMSGTEXT text\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
-                                          "Include file doesn't exist\a", "Writing msg to : Two"}));
+  EXPECT_EQ(
+      result.output,
+      console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+                     "  area LOCAL: include file absent.txt: not found", "Writing msg to : Two"}));
   ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
   std::string without = body(dir_.file("host/msgs/local/2.msg"));
   EXPECT_NE(without.find("\rtext\r--- Quelp 1.04\r * Origin: "), std::string::npos) << without;
@@ -152,9 +160,11 @@ TEST_F(PostingTest, IncludeFileThatIsAPatternIsMissing) {
                   "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\n"});
     auto result = run_quelp(dir_.path(), "/F", kMonday);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.output,
-              console_lines({"Quelp: working...", "Writing msg to : One",
-                             "Include file doesn't exist\a", "Writing msg to : Two"}));
+    EXPECT_EQ(
+        result.output,
+        console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+                       "  area LOCAL: include file " + std::string(pattern) + ": not found",
+                       "Writing msg to : Two"}));
     ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
     EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
               std::string::npos);
@@ -181,8 +191,9 @@ TEST_F(PostingTest, IncludeStarReproducerPostsAndGoesOn) {
              "ALL\nAREA LOCAL\nINCLUDE *\n[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : ",
-                                          "Include file doesn't exist\a", "Writing msg to : "}));
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+                           "  area LOCAL: include file *: not found", "Writing msg to : "}));
   EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
 
@@ -201,8 +212,9 @@ TEST_F(PostingTest, IncludePatternIntoJamAreaFoundByFuzzing) {
              "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA QUELP.TEST\nINCLUDE ru*");
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, console_lines({"Quelp: working...",
-                                          "Writing msg to : ", "Include file doesn't exist\a"}));
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+                           "  area QUELP.TEST: include file ru*: not found"}));
   EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdx")).size(), 8u);
   EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdt")).find("Rule one."), std::string::npos);
 }
@@ -215,8 +227,10 @@ TEST_F(PostingTest, IncludeOfTheDeviceNulIsMissing) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
-                                          "Include file doesn't exist\a", "Writing msg to : Two",
-                                          "Include file doesn't exist\a"}));
+                                          "Include file doesn't exist\a",
+                                          "  area LOCAL: include file nul: not found",
+                                          "Writing msg to : Two", "Include file doesn't exist\a",
+                                          "  area LOCAL: include file host/NUL: not found"}));
   ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
   EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
             std::string::npos);

@@ -127,7 +127,8 @@ const std::vector<std::string> kRunLines = {
     "posted MESSAGE-2 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"All\", subject "
     "\"Note 2\"",
     "skipped MESSAGE-3 (area \"NOSUCH\"): area not found in area list",
-    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500",
+    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500 "
+    "(directory not found)",
     "posted MESSAGE-5 to area LOCAL (*.MSG directory host/LOCAL) as #3, to \"All\", subject "
     "\"Note 5\"",
     "end: 3 posted, 1 skipped, 1 failed",
@@ -141,7 +142,9 @@ TEST_F(RunFilesTest, WithoutTheKeysNothingIsWritten) {
                                {"Quelp: working...", "Writing msg to : All", "Writing msg to : All",
                                 "Area NOSUCH not found in area list, message "
                                 "skipped",
-                                "Error opening msg-base...\a\a", "Writing msg to : All"}));
+                                "Error opening msg-base...\a\a",
+                                "  area BROKEN: *.msg directory host/GONE: directory not found",
+                                "Writing msg to : All"}));
   EXPECT_EQ(testing::list_dir(dir_.path()), (std::vector<std::string>{"host", "q.cfg"}));
 }
 
@@ -207,13 +210,14 @@ TEST_F(RunFilesTest, UnwritablePathsGiveOneLineAndTheRunGoesOn) {
   write_config("LOGFILE nowhere/quelp.log\r\nECHOTOSSLOG nowhere/echotoss.log\r\n");
   const testing::RunResult result = run();
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output,
-            testing::console_lines(
-                {"Cannot open log file nowhere/quelp.log (path not found), going on without it",
-                 "Quelp: working...", "Writing msg to : All", "Writing msg to : All",
-                 "Area NOSUCH not found in area list, message skipped",
-                 "Error opening msg-base...\a\a", "Writing msg to : All",
-                 "Cannot write echotoss file nowhere/echotoss.log (path not found)"}));
+  EXPECT_EQ(
+      result.output,
+      testing::console_lines(
+          {"Cannot open log file nowhere/quelp.log (path not found), going on without it",
+           "Quelp: working...", "Writing msg to : All", "Writing msg to : All",
+           "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...\a\a",
+           "  area BROKEN: *.msg directory host/GONE: directory not found", "Writing msg to : All",
+           "Cannot write echotoss file nowhere/echotoss.log (path not found)"}));
   EXPECT_EQ(testing::list_dir(dir_.file("host/local")),
             (std::vector<std::string>{"2.msg", "3.msg"}));
 }

@@ -49,6 +49,11 @@ TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
   EXPECT_TRUE(o.json);
   EXPECT_TRUE(o.no_kludges);
 
+  o = parse_tool_options({"--check", "--help"});
+  EXPECT_TRUE(o.help);
+  EXPECT_EQ(o.error, "");
+  EXPECT_TRUE(parse_tool_options({"-n", "-h", "--bogus"}).help);
+
   o = parse_tool_options({"--list=host/msgs/local", "--all"});
   EXPECT_EQ(o.mode, ToolMode::kList);
   EXPECT_EQ(o.target, "host/msgs/local");
@@ -67,6 +72,10 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--dry-run", "--date"}, "--date needs a value"},
       {{"--check=yes"}, "--check takes no value"},
       {{"--check", "--dry-run"}, "--dry-run cannot be combined with the option before it"},
+      {{"-n", "--date", "2026-02-29"}, "--date 2026-02-29 is no date of the form YYYY-MM-DD"},
+      {{"-n", "--date=24.12.2026"}, "--date 24.12.2026 is no date of the form YYYY-MM-DD"},
+      {{"--check", "-v"}, "--date and --verbose go with --dry-run only"},
+      {{"--check", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -344,6 +344,34 @@ TEST(PathOperations, DeleteAndMakeDirectory) {
   EXPECT_EQ(platform_delete(dir.file("sub")), 5);
 }
 
+TEST(PathOperations, AccessCheckOpensNothing) {
+  TempDir dir;
+  write_file(dir.file("f"), "x");
+  EXPECT_EQ(platform_check_access(dir.file("F"), true), 0);
+  EXPECT_EQ(platform_check_access(dir.file("f"), false), 0);
+  EXPECT_EQ(platform_check_access(dir.path(), true), 0);
+  EXPECT_EQ(platform_check_access(dir.file("g"), true), 2);
+  EXPECT_EQ(platform_check_access(dir.file("x/g"), false), 3);
+  EXPECT_EQ(platform_check_time_settable(dir.file("f")), 0);
+  EXPECT_EQ(platform_check_time_settable(dir.file("g")), 2);
+  // What the kernel would refuse to an ordinary user: root's answers differ, so the
+  // child takes another user's identity first.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.file("f").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(dir.file("ro").c_str(), 0555), 0);
+  const int refused = run_in_child([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+    if (platform_check_access(dir.file("f"), false) != 0) return 91;
+    if (platform_check_access(dir.file("f"), true) != 5) return 92;
+    if (platform_check_access(dir.file("ro"), true) != 5) return 93;
+    // Another user's file: its time cannot be set to a given time.
+    if (platform_check_time_settable(dir.file("f")) != 5) return 94;
+    return 0;
+  });
+  EXPECT_EQ(refused, 0);
+  ASSERT_EQ(chmod(dir.file("ro").c_str(), 0755), 0);
+}
+
 TEST(UniqueName, FreshNameLeftUnused) {
   TempDir dir;
   const std::string name = platform_unique_name(dir.path());

@@ -1,0 +1,89 @@
+// Describing and inspecting a message's base without writing.
+#include "run/base_inspection.h"
+
+#include <array>
+#include <string_view>
+
+#include "jam/jam_files.h"
+#include "msgdir/msg_dir_base.h"
+#include "msgdir/stored_message.h"
+#include "run/failure_words.h"
+#include "support/platform.h"
+
+namespace quelp {
+
+namespace {
+
+std::string without_trailing_separator(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+struct JamPart {
+  std::string_view extension;
+  std::string_view name;  // as the reasons call the file
+};
+
+// The files open_base opens, in its order; the last-read file is not needed to post.
+constexpr std::array<JamPart, 3> kJamParts = {{{kJamHeaderExtension, "header file"},
+                                               {kJamTextExtension, "text file"},
+                                               {kJamIndexExtension, "index file"}}};
+
+}  // namespace
+
+std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exists) {
+  if (exists != nullptr) *exists = true;
+  for (const JamPart& part : kJamParts) {
+    const uint16_t code = platform_check_access(jam_file_name(stem, part.extension), for_writing);
+    if (code == 0) continue;
+    const bool missing = code == kDosFileNotFound || code == kDosPathNotFound;
+    if (missing && exists != nullptr) *exists = false;
+    if (code == kDosFileNotFound) return std::string(part.name) + " not found";
+    if (code == kDosPathNotFound) return "path not found";
+    return std::string(part.name) + (for_writing ? " not writable (" : " not readable (") +
+           dos_code_words(code) + ")";
+  }
+  return "";
+}
+
+std::string base_kind_text(const OutgoingMessage& message) {
+  if (message.is_netmail) return "netmail directory";
+  return message.is_jam ? "JAM base" : "*.msg directory";
+}
+
+std::string resolved_base_path(const OutgoingMessage& message) {
+  if (!message.is_jam) return without_trailing_separator(native_path(message.base_path + "/"));
+  // The stem is no file of its own: it resolves through the header file's name.
+  const std::string header = native_path(jam_file_name(message.base_path, kJamHeaderExtension));
+  return header.substr(0, header.size() - kJamHeaderExtension.size());
+}
+
+BaseInspection inspect_base(const OutgoingMessage& message) {
+  BaseInspection result;
+  if (message.is_jam) {
+    result.problem = jam_files_problem(message.base_path, true, &result.exists);
+    result.writable = result.problem.empty();
+    return result;
+  }
+  // open_base of the directory base only scans the directory.
+  MsgDirBase base;
+  base.set_base_path(message.base_path);
+  if (base.open_base() != 0) {
+    result.problem = open_failure_words(message, kMsgDirMissing);
+    return result;
+  }
+  result.exists = true;
+  const int32_t highest = base.highest_message_number();
+  result.next_number = highest == 0 ? 2 : highest + 1;
+  const uint16_t code = platform_check_access(message.base_path, true);
+  result.writable = code == 0;
+  if (!result.writable) {
+    result.problem = "directory not writable (" + dos_code_words(code) + ")";
+  } else if (result.next_number > kHighestMessageNumber) {
+    result.problem = save_failure_words(message, kMsgDirBaseFull);
+    result.next_number = 0;
+  }
+  return result;
+}
+
+}  // namespace quelp

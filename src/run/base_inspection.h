@@ -1,0 +1,35 @@
+// Where a prepared message would be stored, told and looked at without opening anything
+// for writing or taking a lock: the kind and resolved path of its base, whether the base
+// is there and writable, and the number the next *.MSG message would get.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/outgoing_message.h"
+
+namespace quelp {
+
+// "netmail directory", "*.msg directory" or "JAM base".
+std::string base_kind_text(const OutgoingMessage& message);
+// The base's path as the file layer resolves it (existing components in their case on
+// disk, "/" separators, no trailing separator); for a JAM base its files' stem.
+std::string resolved_base_path(const OutgoingMessage& message);
+
+struct BaseInspection {
+  bool exists = false;
+  bool writable = false;
+  std::string problem;      // why the run could not store into it; empty when it could
+  int32_t next_number = 0;  // *.MSG: the number the next message would get; 0 for JAM
+};
+
+// Why a JAM base's header, text or index file could not be opened for reading (and
+// writing), in open_base's order ("text file not found", "path not found"); empty when
+// all three could. exists, when given, tells whether all three are there.
+std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exists = nullptr);
+
+// Looks at the base by directory scans and access checks only.
+BaseInspection inspect_base(const OutgoingMessage& message);
+
+}  // namespace quelp

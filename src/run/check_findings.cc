@@ -1,0 +1,42 @@
+// Collecting and printing the check's findings.
+#include "run/check_findings.h"
+
+#include <algorithm>
+
+namespace quelp {
+
+namespace {
+
+std::string counted(int count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void CheckFindings::error(int line, std::string text) {
+  findings_.push_back(Finding{line, true, std::move(text)});
+  ++errors_;
+}
+
+void CheckFindings::warning(int line, std::string text) {
+  findings_.push_back(Finding{line, false, std::move(text)});
+  ++warnings_;
+}
+
+std::vector<std::string> CheckFindings::lines(const std::string& file) const {
+  std::vector<Finding> sorted = findings_;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  std::vector<std::string> result;
+  for (const Finding& f : sorted) {
+    const std::string where = f.line == 0 ? file : file + ":" + std::to_string(f.line);
+    result.push_back(where + ": " + (f.is_error ? "error: " : "warning: ") + f.text);
+  }
+  return result;
+}
+
+std::string CheckFindings::summary() const {
+  return counted(errors_, "error") + ", " + counted(warnings_, "warning");
+}
+
+}  // namespace quelp

@@ -1,0 +1,35 @@
+// The configuration check's findings: errors and warnings with the line they concern,
+// printed in the GNU form "FILE:LINE: error: text", sorted by line, and counted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelp {
+
+class CheckFindings {
+ public:
+  // line 0: the finding concerns the whole file and is printed as "FILE: ...".
+  void error(int line, std::string text);
+  void warning(int line, std::string text);
+
+  int errors() const { return errors_; }
+  int warnings() const { return warnings_; }
+
+  // The findings as lines, sorted by line (in the order found within a line).
+  std::vector<std::string> lines(const std::string& file) const;
+  // "2 errors, 1 warning".
+  std::string summary() const;
+
+ private:
+  struct Finding {
+    int line;
+    bool is_error;
+    std::string text;
+  };
+  std::vector<Finding> findings_;
+  int errors_ = 0;
+  int warnings_ = 0;
+};
+
+}  // namespace quelp

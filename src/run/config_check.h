@@ -1,0 +1,47 @@
+// The configuration check's parts: what they share, and the steps run_check takes.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "config/area_list.h"
+#include "config/config_file.h"
+#include "config/config_keys.h"
+#include "config/config_lines.h"
+#include "config/general_settings.h"
+#include "run/check_findings.h"
+
+namespace quelp {
+
+struct CheckContext {
+  std::string path;  // the configuration file as named
+  ConfigLines lines;
+  CheckFindings findings;
+  GeneralSettings settings;  // as the run reads them
+  // The sections checked: NUMMSGS as the run reads it, or as meant when only trailing
+  // blanks spoil it (so that the sections are checked all the same).
+  int message_count = 0;
+  bool general_complete = false;
+  int general_line = 0;    // the [General] header, 0 when there is none
+  int count_line = 0;      // the NUMMSGS line (or the [General] header)
+  int area_list_line = 0;  // the TMBBS line (or the [General] header)
+  AreaList areas;          // the area list as the run reads it
+  bool area_list_failed = false;
+};
+
+// The line number of a line index; 0 for an index behind the last line.
+int line_number_of(const CheckContext& context, size_t index);
+
+// The file as a whole: its writability and stamp, over-long lines, section headers.
+void check_file(CheckContext& context);
+// The key lines of one section (start and end as line indexes): unknown keys, keys
+// given twice, key lines the run skips or never reaches, values ending in blanks.
+// Gives the line number of each known key's line that the run reads.
+std::map<std::string, int> check_section_keys(CheckContext& context, size_t start, size_t end,
+                                              SectionKind kind);
+// [General]: the three keys and NUMMSGS.
+void check_general(CheckContext& context, ConfigFile& config);
+// [MESSAGE-1] up to NUMMSGS, and sections beyond it.
+void check_messages(CheckContext& context, ConfigFile& config);
+
+}  // namespace quelp

@@ -1,0 +1,101 @@
+// Reasons in words.
+#include "run/failure_words.h"
+
+#include <string_view>
+
+#include "jam/jam_base.h"
+#include "msgdir/msg_dir_base.h"
+#include "run/base_inspection.h"
+#include "support/platform.h"
+
+namespace quelp {
+
+namespace {
+
+struct CodeWords {
+  uint16_t code;
+  std::string_view words;
+};
+
+// The DOS codes the file layer gives, as a sysop reads them.
+constexpr CodeWords kDosWords[] = {
+    {kDosFileNotFound, "file not found"},
+    {kDosPathNotFound, "path not found"},
+    {kDosTooManyOpenFiles, "too many open files"},
+    {kDosAccessDenied, "access denied"},
+    {kDosInvalidHandle, "invalid handle"},
+    {kDosLockViolation, "lock violation: another program holds the region"},
+    {kDosFileExists, "file exists"},
+    {kDosReadPastEnd, "read past the end of a file"},
+    {kDosDiskFull, "no space left on device"},
+    {kDosFileNotOpen, "file not open"},
+};
+
+// The directory base's own codes.
+constexpr CodeWords kMsgDirWords[] = {
+    {kMsgDirMissing, "directory not found"},
+    {kMsgDirNoTempName, "no temporary file name could be made in the directory"},
+    {kMsgDirTempOpenFailed, "the temporary message file could not be created"},
+    {kMsgDirBaseFull, "message number limit 31999 reached"},
+    {kMsgDirNothingToSave, "no message was started"},
+};
+
+// The JAM base's own codes as save_message gives them.
+constexpr CodeWords kJamSaveWords[] = {
+    {kJamLockFailed, "access denied, or the base lock could not be taken"},
+    {kJamInvalidData, "the base holds invalid data"},
+    {kJamNoMessage, "no message was started"},
+};
+
+template <size_t N>
+bool find_words(const CodeWords (&table)[N], uint16_t code, std::string& words) {
+  for (const CodeWords& entry : table) {
+    if (entry.code == code) {
+      words = entry.words;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string dos_code_words(uint16_t code) {
+  std::string words;
+  if (find_words(kDosWords, code, words)) return words;
+  return error_text(code);
+}
+
+std::string open_failure_words(const OutgoingMessage& message, uint16_t code) {
+  std::string words;
+  if (!message.is_jam) {
+    return find_words(kMsgDirWords, code, words) ? words : dos_code_words(code);
+  }
+  if (code == kDosFileNotFound) {
+    // open_base gives the same code for each of the files it opens: name the one missing.
+    const std::string problem = jam_files_problem(message.base_path, false);
+    return problem.empty() ? std::string("header file not found") : problem;
+  }
+  return dos_code_words(code);
+}
+
+std::string save_failure_words(const OutgoingMessage& message, uint16_t code) {
+  std::string words;
+  if (message.is_jam) {
+    if (find_words(kJamSaveWords, code, words)) return words;
+  } else if (find_words(kMsgDirWords, code, words)) {
+    return words;
+  }
+  return dos_code_words(code);
+}
+
+std::string base_detail_line(const OutgoingMessage& message, const std::string& reason) {
+  return "  area " + message.area + ": " + base_kind_text(message) + " " +
+         resolved_base_path(message) + ": " + reason;
+}
+
+std::string include_detail_line(const OutgoingMessage& message, const std::string& reason) {
+  return "  area " + message.area + ": include file " + message.include_file + ": " + reason;
+}
+
+}  // namespace quelp

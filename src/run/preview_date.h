@@ -1,0 +1,24 @@
+// The day a preview is made for: "--date YYYY-MM-DD" read strictly, or today, with its
+// day of the week.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quelp {
+
+struct PreviewDate {
+  uint16_t year = 0, month = 0, day = 0;
+  uint16_t weekday = 0;  // 0 Sunday .. 6 Saturday
+};
+
+// True for a date of the Gregorian calendar written as four, two and two digits with
+// "-" between them (years 1 to 9999).
+bool parse_preview_date(std::string_view text, PreviewDate& date);
+// Today by the system clock.
+PreviewDate today_preview_date();
+// "2026-12-24 (Thursday)".
+std::string preview_date_text(const PreviewDate& date);
+
+}  // namespace quelp

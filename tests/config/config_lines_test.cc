@@ -1,0 +1,83 @@
+// The check's numbered lines agree with the reader: for tricky files, every lookup finds
+// the value ConfigFile finds, or misses where it misses.
+#include "config/config_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+TEST(ConfigLinesTest, NumbersLengthsAndLineEnds) {
+  TempDir dir;
+  write_file(dir.file("c"), "one\r\ntwo\n\n" + std::string(300, 'x') + "\nlast\r");
+  ConfigLines lines;
+  ASSERT_EQ(lines.read(dir.file("c")), 0);
+  ASSERT_EQ(lines.lines().size(), 5u);
+  EXPECT_EQ(lines.lines()[0].text, "one");
+  EXPECT_EQ(lines.lines()[2].text, "");
+  EXPECT_EQ(lines.lines()[3].number, 4);
+  EXPECT_EQ(lines.lines()[3].length, 300u);
+  EXPECT_EQ(lines.lines()[3].text, std::string(253, 'x'));
+  EXPECT_EQ(lines.lines()[4].text, "last");
+  EXPECT_EQ(lines.read(dir.file("none")), 2);
+}
+
+TEST(ConfigLinesTest, LookupsAgreeWithTheReader) {
+  const char* files[] = {
+      "[General]\r\nTMPATH host/ \r\nTMBBS TM.BBS\r\nNUMMSGS 2\r\n",
+      "[GENERAL]\nXTMPATH a\nTMPATH b\n[MESSAGE-1]\nAREA x\n",
+      "  [General]\nTMPATH a\n[General]\nTMPATH b\n",
+      "[General] notes\nTMPATH a\n[MESSAGE-1] more\nSUBJECT s\n[MESSAGE-2]\nAREA y",
+      "[MESSAGE-1]\nSUBJECT 50% off\nSUBJECT real\n% AREA comment\nAREA LOCAL\n",
+      "[MESSAGE-1]\nSUBJECT\nAREA  spaced  \nMSGTEXT one\nMSGTEXTS x\nMSGTEXT two\n",
+      "[MESSAGE-1]\n   AREA indented\nSUBJECT\ttab\nMSGTEXT\nMSGTEXT a\n[MESSAGE-2]\n",
+      "[MESSAGE-1]\nAREA last % comment",
+      "[MESSAGE-1]",
+      "[MESSAGE-1]\n[MESSAGE-2]\nAREA z\n",
+      "[MESSAGE-1]\nA\nAREA a\n  [x]\nSUBJECT s\n",
+  };
+  const char* sections[] = {"GENERAL", "MESSAGE-1", "MESSAGE-2"};
+  const char* keys[] = {"TMPATH", "TMBBS", "NUMMSGS", "AREA", "SUBJECT", "MSGTEXT"};
+  TempDir dir;
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    write_file(dir.file("c"), text);
+    ConfigLines lines;
+    ASSERT_EQ(lines.read(dir.file("c")), 0);
+    ConfigFile config(dir.file("c"));
+    for (const char* section : sections) {
+      for (const char* key : keys) {
+        SCOPED_TRACE(std::string(section) + " " + key);
+        config.error = false;
+        config.find_section(section);
+        const std::string value = config.get_value(key, "(none)");
+        const ConfigLines::Lookup found = lines.look_up(key, lines.section_start(section));
+        EXPECT_EQ(found.found, !config.error);
+        EXPECT_EQ(found.found ? found.value : "(none)", value);
+      }
+      // The text lines one after the other.
+      config.error = false;
+      config.find_section(section);
+      config.current_key = "MSGTEXT";
+      config.rewind_section();
+      size_t from = lines.section_start(section);
+      for (int i = 0; i < 5; ++i) {
+        config.error = false;
+        const std::string value = config.next_value("(end)");
+        const ConfigLines::Lookup found = lines.look_up("MSGTEXT", from);
+        EXPECT_EQ(found.found ? found.value : "(end)", value);
+        if (!found.found) break;
+        from = found.stop + 1;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quelp
