@@ -22,7 +22,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"RECADDRESS", kMessage, false, false},    {"SUBJECT", kMessage, false, false},
     {"AREA", kMessage, false, false},          {"FLAGS", kMessage, false, false},
     {"ORIGIN", kMessage, false, false},        {"INCLUDE", kMessage, false, false},
-    {"MSGTEXT", kMessage, false, true},
+    {"MSGTEXT", kMessage, false, true},        {"CODEPAGE", kMessage, false, false},
 };
 
 size_t edit_distance(std::string_view a, std::string_view b) {

@@ -137,7 +137,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   const std::map<std::string, int> read =
       check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage);
   MessageDefinition definition;
-  read_message_definition(config, static_cast<uint8_t>(number), definition);
+  read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
   if (read.count("SENDERADDRESS") == 0) {

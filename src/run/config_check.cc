@@ -32,7 +32,10 @@ int run_check(const ToolOptions& options) {
       context.findings.error(0, "cannot be opened; a run prints \"Error opening configfile...\"");
     } else {
       check_general(context, config);
-      if (context.general_line != 0) check_messages(context, config);
+      if (context.general_line != 0) {
+        check_messages(context, config);
+        check_charset(context);
+      }
     }
   }
   for (const std::string& line : context.findings.lines(context.path)) output_line(line);

@@ -43,5 +43,8 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
 void check_general(CheckContext& context, ConfigFile& config);
 // [MESSAGE-1] up to NUMMSGS, and sections beyond it.
 void check_messages(CheckContext& context, ConfigFile& config);
+// Character sets: UTF-8 text and CHARSET, characters a code page has not, CODEPAGE names
+// the system cannot convert, and CHRS against CODEPAGE.
+void check_charset(CheckContext& context);
 
 }  // namespace quelp

@@ -21,6 +21,7 @@
 #include "run/preview_base.h"
 #include "run/preview_date.h"
 #include "run/tools.h"
+#include "support/charset.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 
@@ -51,7 +52,9 @@ bool stamped_today(const std::string& config_path) {
 }
 
 std::string recipient_text(const OutgoingMessage& m) {
-  return m.to_name + " (" + format_address(m.dest_address) + ")";
+  const std::string name =
+      m.code_page.empty() ? m.to_name : convert_text(m.code_page, "UTF-8", m.to_name).text;
+  return name + " (" + format_address(m.dest_address) + ")";
 }
 
 // The message's full text as the run would compose it; a missing include file is left
@@ -61,7 +64,12 @@ std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   PreviewBase base(!m.is_jam);
   uint16_t saved = 0;
   if (compose_and_save(base, m, saved)) return {};
-  return base.lines();
+  std::vector<std::string> lines = base.lines();
+  // Stored in a code page, shown on the terminal as UTF-8.
+  if (!m.code_page.empty()) {
+    for (std::string& line : lines) line = convert_text(m.code_page, "UTF-8", line).text;
+  }
+  return lines;
 }
 
 // One message's block: due or why not, and what its base and include file would take.
@@ -78,6 +86,11 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   }
   block.recipient = recipient_text(message);
   bool include_usable = true;
+  if (message.code_page_unknown) {
+    block.problem = "unknown CODEPAGE " + message.unknown_code_page +
+                    "; a run prints \"Unknown CODEPAGE " + message.unknown_code_page +
+                    ", message skipped\"";
+  }
   if (message.area_missing) {
     block.area = message.area.empty()
                      ? "none given; a run prints \"No AREA given, message skipped\""
@@ -144,7 +157,7 @@ int run_dry_run(const ToolOptions& options) {
   // Messages due into one *.MSG directory take consecutive numbers.
   std::map<std::string, int32_t> numbers_taken;
   for (int number = 1; number <= settings.message_count; ++number) {
-    read_message_definition(config, static_cast<uint8_t>(number), definition);
+    read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     if (std::optional<IoFailure> failure =
             prepare_outgoing_message(settings, definition, areas, message)) {
       return stops_with(*failure);

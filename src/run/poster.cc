@@ -158,7 +158,10 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
                     open_failure_words(m, opened) + ")";
     return std::nullopt;
   }
-  console_line("Writing msg to : " + m.to_name);
+  // A converted name is shown as typed, in the UTF-8 of the configuration.
+  console_line("Writing msg to : " + (m.code_page.empty()
+                                          ? m.to_name
+                                          : convert_text(m.code_page, "UTF-8", m.to_name).text));
   uint16_t saved = 0;
   if (std::optional<IoFailure> failure = compose_and_save(*base, m, saved)) {
     // The base goes before the fatal line is printed, and the unsaved message with it.

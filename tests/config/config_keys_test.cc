@@ -32,7 +32,7 @@ TEST(ConfigKeysTest, NearestKnownKeyWithinTwoEdits) {
 
 TEST(ConfigKeysTest, EveryKeyKnownInItsSectionOnly) {
   for (const char* key : {"TMPATH", "TMBBS", "NUMMSGS", "LOGFILE", "ECHOTOSSLOG", "TZUTC", "CHRS",
-                          "PID", "CODEPAGE", "CHARSET"}) {
+                          "PID", "CHARSET"}) {
     EXPECT_NE(find_known_key(key, SectionKind::kGeneral), nullptr) << key;
     EXPECT_EQ(find_known_key(key, SectionKind::kMessage), nullptr) << key;
   }
@@ -40,6 +40,9 @@ TEST(ConfigKeysTest, EveryKeyKnownInItsSectionOnly) {
                           "SUBJECT", "AREA", "FLAGS", "ORIGIN", "INCLUDE", "MSGTEXT"}) {
     EXPECT_NE(find_known_key(key, SectionKind::kMessage), nullptr) << key;
   }
+  // A message may name its own code page.
+  EXPECT_NE(find_known_key("CODEPAGE", SectionKind::kGeneral), nullptr);
+  EXPECT_NE(find_known_key("CODEPAGE", SectionKind::kMessage), nullptr);
   EXPECT_TRUE(find_known_key("MSGTEXT", SectionKind::kMessage)->repeats);
   EXPECT_TRUE(find_known_key("NUMMSGS", SectionKind::kGeneral)->required);
   EXPECT_FALSE(find_known_key("LOGFILE", SectionKind::kGeneral)->required);

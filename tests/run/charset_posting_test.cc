@@ -66,7 +66,7 @@ TEST_F(CharsetPostingTest, GermanAndRussianStoredInTheirCodePagesAndReadBack) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : Alle",
-                                          "Writing msg to : \x82\xE1\xA5\xAC"}));
+                                          "Writing msg to : \xD0\x92\xD1\x81\xD0\xB5\xD0\xBC"}));
 
   const std::string de = stored("de/2.msg");
   EXPECT_EQ(field(de, 0, 36), "J\x94rg");
@@ -175,6 +175,24 @@ TEST_F(CharsetPostingTest, WithoutCharsetUtf8TheBytesAreUnchanged) {
   };
   EXPECT_EQ(without_msgid(stored("de/3.msg")), without_msgid(plain));
   EXPECT_EQ(without_msgid(stored("de/4.msg")), without_msgid(plain));
+}
+
+// The preview shows the text as it will be stored, turned back into UTF-8 for the
+// terminal, and names a CODEPAGE the run would skip.
+TEST_F(CharsetPostingTest, DryRunShowsTheConvertedTextAsUtf8) {
+  write_config("CHARSET UTF-8\n", {"AREA RU\nCODEPAGE CP866\nRECNAME " + kRussian + "\nMSGTEXT " +
+                                       kRussian + " \xE2\x82\xAC\n",
+                                   "AREA DE\nCODEPAGE NO-SUCH-SET\nRECNAME Two\n"});
+  auto preview = run_quelp(dir_.path(), "--dry-run --verbose", kMonday);
+  EXPECT_EQ(preview.exit_code, 1);
+  EXPECT_NE(preview.output.find("to:       " + kRussian + " (0:0/0)"), std::string::npos)
+      << preview.output;
+  EXPECT_NE(preview.output.find("    ^ACHRS: CP866 2\n"), std::string::npos) << preview.output;
+  EXPECT_NE(preview.output.find("    " + kRussian + " ?\n"), std::string::npos) << preview.output;
+  EXPECT_NE(preview.output.find("cannot be posted: unknown CODEPAGE NO-SUCH-SET"),
+            std::string::npos)
+      << preview.output;
+  EXPECT_TRUE(list_dir(dir_.file("host/msgs/ru")).empty());
 }
 
 }  // namespace

@@ -343,5 +343,56 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
   }
 }
 
+// Character sets: UTF-8 without CHARSET, no UTF-8 with it, characters a code page has
+// not, unknown code pages and a CHRS naming another set.
+TEST_F(ConfigCheckTest, CharacterSetFindings) {
+  const std::string general = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n";
+  const std::string oe = "\xC3\xB6";  // ö
+  const struct {
+    const char* what;
+    std::string config;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"UTF-8 without CHARSET",
+       general + message_with("SUBJECT Gr" + oe + "\nMSGTEXT plain\n"),
+       {"C.CFG:10: warning: the line holds UTF-8 characters, stored as their bytes: set CHARSET "
+        "UTF-8 to convert"}},
+      {"DOS bytes without CHARSET", general + message_with("SUBJECT Gr\x94\n"), {}},
+      {"converted cleanly",
+       general + "CHARSET UTF-8\n" + message_with("SUBJECT Gr" + oe + "\n"),
+       {}},
+      {"not valid UTF-8",
+       general + "CHARSET UTF-8\n" + message_with("SUBJECT Gr\x94\n"),
+       {"C.CFG:11: warning: the line is not valid UTF-8: the run stores its bytes unconverted"}},
+      {"not in the code page",
+       general + "CHARSET UTF-8\n" + message_with("SUBJECT \xE2\x82\xAC 1\n"),
+       {"C.CFG:11: warning: \"\xE2\x82\xAC\" is not in CP437: the run stores \"?\" for it"}},
+      {"in the section's code page",
+       general + "CHARSET UTF-8\n" + message_with("CODEPAGE CP866\nSUBJECT \xD0\x9F " + oe + "\n"),
+       {"C.CFG:12: warning: \"" + oe + "\" is not in CP866: the run stores \"?\" for it"}},
+      {"unknown code page in a section",
+       general + "CHARSET UTF-8\n" + message_with("CODEPAGE NO-SUCH-SET\n"),
+       {"C.CFG:11: error: CODEPAGE NO-SUCH-SET is no character set this system can convert: a "
+        "run prints \"Unknown CODEPAGE NO-SUCH-SET, message skipped\""}},
+      {"unknown code page in [General]",
+       general + "CODEPAGE NO-SUCH-SET\n" + message_with(""),
+       {"C.CFG:5: error: CODEPAGE NO-SUCH-SET is no character set this system can convert"}},
+      {"CHRS against CODEPAGE",
+       general + "CHARSET UTF-8\nCHRS CP437 2\n" + message_with("CODEPAGE CP866\n"),
+       {"C.CFG:12: error: CHRS CP437 2 names another set than CODEPAGE CP866: the run writes "
+        "CHRS CP437 2 over CP866 text"}},
+      {"CHRS in FidoNet words agrees",
+       general + "CHARSET UTF-8\nCHRS IBMPC 2\nCODEPAGE CP437\n" + message_with(""),
+       {}},
+  };
+  for (const auto& c : cases) {
+    const CheckResult result = check(c.config);
+    EXPECT_EQ(result.findings, c.findings) << c.what;
+    EXPECT_EQ(result.exit_code,
+              c.findings.empty() || c.findings[0].find(": error: ") == std::string::npos ? 0 : 1)
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quelp
