@@ -13,10 +13,6 @@ namespace {
 
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
-// Bytes of a line that are collected before the line end is removed.
-constexpr size_t kLineCollectLength = 255;
-// Characters a line keeps: what a CR LF line of 255 collected bytes has left.
-constexpr size_t kLineKeepLength = 253;
 constexpr uint16_t kReadChunk = 32768;
 
 constexpr char kReadingWhat[] = "reading configuration file";
@@ -92,11 +88,11 @@ std::string ConfigFile::read_line() {
       break;
     }
     last = byte;
-    if (text.size() < kLineCollectLength) text.push_back(byte);
+    if (text.size() < kConfigLineCollectLength) text.push_back(byte);
   }
   if (!text.empty() && text.back() == kLineFeed) text.pop_back();
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
-  return cut_text(text, kLineKeepLength);
+  return cut_text(text, kConfigLineKeepLength);
 }
 std::string_view ConfigFile::next_raw_line() {
   const size_t start = static_cast<size_t>(position_);
