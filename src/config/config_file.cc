@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
-// Bytes of a line that are collected before the line end is removed.
-constexpr size_t kLineCollectLength = 255;
-// Characters a line keeps: what a CR LF line of 255 collected bytes has left.
-constexpr size_t kLineKeepLength = 253;
 constexpr uint16_t kReadChunk = 32768;
 
 constexpr char kReadingWhat[] = "reading configuration file";
@@ -84,7 +80,8 @@ bool ConfigFile::next_byte(char& byte) {
 
 std::string ConfigFile::read_line() {
   // A UTF-8 character takes up to four bytes.
-  const size_t collect_length = utf8_lines_ ? 4 * kLineCollectLength : kLineCollectLength;
+  const size_t collect_length =
+      utf8_lines_ ? 4 * kConfigLineCollectLength : kConfigLineCollectLength;
   std::string text;
   char last = 0;
   while (last != kLineFeed && !at_end()) {
@@ -99,7 +96,8 @@ std::string ConfigFile::read_line() {
   }
   if (!text.empty() && text.back() == kLineFeed) text.pop_back();
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
-  return utf8_lines_ ? cut_characters(text, kLineKeepLength) : cut_text(text, kLineKeepLength);
+  return utf8_lines_ ? cut_characters(text, kConfigLineKeepLength)
+                     : cut_text(text, kConfigLineKeepLength);
 }
 std::string_view ConfigFile::next_raw_line() {
   const size_t start = static_cast<size_t>(position_);

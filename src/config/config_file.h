@@ -14,6 +14,10 @@ namespace quelp {
 
 inline constexpr size_t kConfigKeyLength = 16;
 inline constexpr size_t kConfigNameLength = 16;
+// Bytes of a line collected before its line end is removed, and the characters a line
+// keeps: what a CR LF line of 255 collected bytes has left.
+inline constexpr size_t kConfigLineCollectLength = 255;
+inline constexpr size_t kConfigLineKeepLength = 253;
 // DOS open mode of the run's opening: read and write, deny none.
 inline constexpr uint8_t kConfigOpenMode = 66;
 

@@ -11,9 +11,6 @@ namespace {
 
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
-// The same bounds as the reader's: bytes collected with the line end, characters kept.
-constexpr size_t kLineCollectLength = 255;
-constexpr size_t kLineKeepLength = 253;
 
 uint16_t read_whole_file(std::string_view path, std::string& bytes) {
   int fd = -1;
@@ -33,14 +30,14 @@ uint16_t read_whole_file(std::string_view path, std::string& bytes) {
 ConfigLine make_line(int number, std::string_view raw) {
   ConfigLine line;
   line.number = number;
-  std::string text(raw.substr(0, kLineCollectLength));
+  std::string text(raw.substr(0, kConfigLineCollectLength));
   if (!text.empty() && text.back() == kLineFeed) text.pop_back();
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
   std::string_view whole = raw;
   if (!whole.empty() && whole.back() == kLineFeed) whole.remove_suffix(1);
   if (!whole.empty() && whole.back() == kCarriageReturn) whole.remove_suffix(1);
   line.length = whole.size();
-  line.text = cut_text(text, kLineKeepLength);
+  line.text = cut_text(text, kConfigLineKeepLength);
   return line;
 }
 
