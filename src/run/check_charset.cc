@@ -4,7 +4,9 @@
 #include <map>
 
 #include "run/config_check.h"
+#include "run/include_file.h"
 #include "support/charset.h"
+#include "support/text_file.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -15,6 +17,8 @@ struct SectionLines {
   std::string name;       // upper case, without brackets; empty before the first header
   std::string code_page;  // the section's CODEPAGE value, upper case; empty when none
   int code_page_line = 0;
+  std::string include_file;  // the section's INCLUDE value; empty when none
+  int include_line = 0;
   std::vector<const ConfigLine*> lines;
 };
 
@@ -39,6 +43,12 @@ std::vector<SectionLines> group_by_section(const ConfigLines& lines) {
       section.code_page = upper_case(trim_both(strip_leading(rest, ' '), ' '));
       section.code_page_line = line.number;
     }
+    rest = text;
+    if (upper_case(split_first_word(rest)) == "INCLUDE" && section.include_line == 0 &&
+        text.find('%') == std::string::npos) {
+      section.include_file = strip_leading(rest, ' ');
+      section.include_line = line.number;
+    }
   }
   return sections;
 }
@@ -50,19 +60,56 @@ bool has_multibyte_character(std::string_view text) {
   return false;
 }
 
-// Each character of a UTF-8 line that the code page has not.
-void check_characters(CheckFindings& findings, const ConfigLine& line,
-                      const std::string& code_page) {
-  std::string_view text = line.text;
+// Each character of a UTF-8 line that the code page has not; `where` names the line
+// when it is no line of the configuration.
+void check_characters(CheckFindings& findings, int line_number, std::string_view text,
+                      const std::string& code_page, const std::string& where) {
   while (!text.empty()) {
     const size_t length = utf8_character_length(text);
     const std::string_view character = text.substr(0, length);
     if (length > 1 && convert_text("UTF-8", code_page, character).text == "?") {
-      findings.warning(line.number, "\"" + std::string(character) + "\" is not in " + code_page +
-                                        ": the run stores \"?\" for it");
+      findings.warning(line_number, where + "\"" + std::string(character) + "\" is not in " +
+                                        code_page + ": the run stores \"?\" for it");
     }
     text.remove_prefix(length);
   }
+}
+
+// One line's findings: UTF-8 without CHARSET, no UTF-8 with it, characters the code
+// page has not (in message sections).
+void check_line(CheckFindings& findings, int line_number, std::string_view text, bool converts,
+                const std::string& code_page, const std::string& where) {
+  if (!has_multibyte_character(text)) return;
+  const bool utf8 = valid_utf8(text);
+  if (!converts) {
+    if (utf8) {
+      findings.warning(line_number, where +
+                                        "the line holds UTF-8 characters, stored as their "
+                                        "bytes: set CHARSET UTF-8 to convert");
+    }
+  } else if (!utf8) {
+    findings.warning(line_number,
+                     where + "the line is not valid UTF-8: the run stores its bytes unconverted");
+  } else if (!code_page.empty()) {
+    check_characters(findings, line_number, text, code_page, where);
+  }
+}
+
+// The include file's lines, reported at the INCLUDE line; a file that cannot be read is
+// reported by the message checks.
+void check_include_lines(CheckFindings& findings, const SectionLines& section, bool converts,
+                         const std::string& code_page) {
+  if (!include_file_problem(section.include_file, true).empty()) return;
+  TextFile file;
+  if (file.open(section.include_file) != 0) return;
+  for (int number = 1; !file.at_end(); ++number) {
+    uint16_t status = 0;
+    const std::string line = file.read_line(status, converts ? 4 * 255 : 255);
+    if (status != 0) break;
+    check_line(findings, section.include_line, line, converts, code_page,
+               "INCLUDE " + section.include_file + " line " + std::to_string(number) + ": ");
+  }
+  (void)file.close();
 }
 
 }  // namespace
@@ -106,23 +153,13 @@ void check_charset(CheckContext& context) {
                                          " over " + code_page + " text");
     }
     if (is_general && !charset_known(code_page)) continue;
+    const std::string characters_of = is_message ? code_page : std::string();
     for (const ConfigLine* line : section.lines) {
-      if (line->text.find('%') != std::string::npos || !has_multibyte_character(line->text)) {
-        continue;
-      }
-      const bool utf8 = valid_utf8(line->text);
-      if (!converts) {
-        if (utf8) {
-          findings.warning(line->number,
-                           "the line holds UTF-8 characters, stored as their bytes: set "
-                           "CHARSET UTF-8 to convert");
-        }
-      } else if (!utf8) {
-        findings.warning(line->number,
-                         "the line is not valid UTF-8: the run stores its bytes unconverted");
-      } else if (is_message) {
-        check_characters(findings, *line, code_page);
-      }
+      if (line->text.find('%') != std::string::npos) continue;
+      check_line(findings, line->number, line->text, converts, characters_of, "");
+    }
+    if (is_message && !section.include_file.empty()) {
+      check_include_lines(findings, section, converts, characters_of);
     }
   }
 }

@@ -195,5 +195,23 @@ TEST_F(CharsetPostingTest, DryRunShowsTheConvertedTextAsUtf8) {
   EXPECT_TRUE(list_dir(dir_.file("host/msgs/ru")).empty());
 }
 
+// CHRS of [General] names the set itself: it is written once, in its place among the
+// optional control lines, and no second CHRS line is added.
+TEST_F(CharsetPostingTest, ChrsOfGeneralWinsOverTheCodePagesName) {
+  write_config("CHARSET UTF-8\nTZUTC YES\nCHRS IBMPC 2\nPID YES\n",
+               {"AREA DE\nRECNAME Two\nMSGTEXT " + kGerman + "\n"});
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string de = stored("de/2.msg");
+  const size_t msgid = de.find("\x01MSGID: ");
+  ASSERT_NE(msgid, std::string::npos);
+  EXPECT_EQ(de.substr(de.find('\r', msgid)),
+            "\r\x01TZUTC: 0000\r\x01"
+            "CHRS: IBMPC 2\r\x01PID: Quelp 1.04\rSch\x94ne Gr\x81\xE1"
+            "e\r"
+            "--- Quelp 1.04\r * Origin: Brought to you by Quelp (2:280/1.0)\r" +
+                std::string(1, '\0'));
+}
+
 }  // namespace
 }  // namespace quelp

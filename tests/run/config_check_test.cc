@@ -381,10 +381,21 @@ TEST_F(ConfigCheckTest, CharacterSetFindings) {
        general + "CHARSET UTF-8\nCHRS CP437 2\n" + message_with("CODEPAGE CP866\n"),
        {"C.CFG:12: error: CHRS CP437 2 names another set than CODEPAGE CP866: the run writes "
         "CHRS CP437 2 over CP866 text"}},
+      {"include file in UTF-8 without CHARSET",
+       general + message_with("INCLUDE utf8.txt\n"),
+       {"C.CFG:10: warning: INCLUDE utf8.txt line 2: the line holds UTF-8 characters, stored as "
+        "their bytes: set CHARSET UTF-8 to convert",
+        "C.CFG:10: warning: INCLUDE utf8.txt line 3: the line holds UTF-8 characters, stored as "
+        "their bytes: set CHARSET UTF-8 to convert"}},
+      {"include file in UTF-8 with CHARSET",
+       general + "CHARSET UTF-8\n" + message_with("INCLUDE utf8.txt\n"),
+       {"C.CFG:11: warning: INCLUDE utf8.txt line 3: \"\xE2\x82\xAC\" is not in CP437: the run "
+        "stores \"?\" for it"}},
       {"CHRS in FidoNet words agrees",
        general + "CHARSET UTF-8\nCHRS IBMPC 2\nCODEPAGE CP437\n" + message_with(""),
        {}},
   };
+  write_file(dir_.file("utf8.txt"), "plain\nGr" + oe + "\n\xE2\x82\xAC\n");
   for (const auto& c : cases) {
     const CheckResult result = check(c.config);
     EXPECT_EQ(result.findings, c.findings) << c.what;
