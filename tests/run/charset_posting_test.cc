@@ -126,7 +126,11 @@ TEST_F(CharsetPostingTest, FieldWidthsCountStoredBytes) {
   EXPECT_EQ(field(de, 36, 36), std::string(35, '\x94'));
   EXPECT_EQ(field(de, 72, 72), std::string(71, '?'));  // CP437 has no Cyrillic
   // An include file's line keeps 255 stored bytes.
-  EXPECT_NE(de.find("\r" + std::string(255, '\x81') + "\r--- "), std::string::npos);
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "\r" + text.
+  std::string include_line(1, '\r');
+  include_line.append(255, '\x81');
+  include_line += "\r--- ";
+  EXPECT_NE(de.find(include_line), std::string::npos);
   EXPECT_EQ(field(stored("ru/2.msg"), 72, 72), std::string(71, '\xE0'));
 }
 
