@@ -21,7 +21,10 @@ using testing::run_in_child_capturing;
 TEST(ReportFatal, NamesTheCodeAndEndsWithIt) {
   std::string out;
   EXPECT_EQ(run_in_child_capturing(
-                [] { _exit(report_fatal({2, "reading area list", "C:\\TM\\AREAS.BBS"})); }, &out),
+                [] {
+                  _exit(report_fatal({2, "reading area list", "C:\\TM\\AREAS.BBS"}));
+                },
+                &out),
             2);
   EXPECT_EQ(out, "Fatal error 2 (file not found) reading area list C:\\TM\\AREAS.BBS\r\n");
 }
