@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "jam/jam_base.h"
 #include "run/quelp_runner.h"
+#include "run/tool_host.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -54,14 +54,7 @@ CheckResult parse(const testing::RunResult& run) {
 class ConfigCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/msgs/local"));
-    write_file(dir_.file("host/TM.BBS"),
-               "msgs/local LOCAL MSG\nmsgs/jam JAMAREA JAM\nmsgs/gone GONE MSG\n"
-               "msgs/half HALF JAM\n");
-    JamBase base;
-    base.set_base_path(dir_.file("host/msgs/jam"));
-    EXPECT_EQ(base.create_base(0, 0), 0);
+    testing::make_tool_host(dir_);
     write_file(dir_.file("host/msgs/half.jhr"), std::string(1024, '\0'));
     write_file(dir_.file("rules.txt"), "rules\n");
   }

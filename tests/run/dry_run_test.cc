@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "jam/jam_base.h"
 #include "run/quelp_runner.h"
+#include "run/tool_host.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -52,16 +52,7 @@ std::string config_of(const std::vector<std::string>& sections) {
 
 class DryRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/msgs/local"));
-    write_file(dir_.file("host/TM.BBS"),
-               "msgs/local LOCAL MSG\nmsgs/jam JAMAREA JAM\nmsgs/gone GONE MSG\n"
-               "msgs/half HALF JAM\n");
-    JamBase base;
-    base.set_base_path(dir_.file("host/msgs/jam"));
-    EXPECT_EQ(base.create_base(0, 0), 0);
-  }
+  void SetUp() override { testing::make_tool_host(dir_); }
   TempDir dir_;
 };
 
