@@ -31,7 +31,12 @@ using quelp::fuzz::check;
 
 namespace {
 
-constexpr char kGeneral[] = "[General]\r\nTMPATH host/\r\nTMBBS TM.BBS\r\nNUMMSGS 6\r\n";
+// The fixed [General] section, with the run's log and echotoss files inside the tree. A
+// header of its own follows it, so that no input line lands in [General]: a LOGFILE or
+// ECHOTOSSLOG taken from the input would make the run append to any file of the machine.
+constexpr char kGeneral[] =
+    "[General]\r\nTMPATH host/\r\nTMBBS TM.BBS\r\nNUMMSGS 6\r\nLOGFILE quelp.log\r\n"
+    "ECHOTOSSLOG echotoss.log\r\nTZUTC YES\r\nPID YES\r\n[FUZZ-INPUT]\r\n";
 
 // Fatal lines the configuration guide lists, by what failed: the once-a-day test and the
 // reading of the configuration, the area list, and an include file that exists.
