@@ -161,7 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)template_made;
   std::error_code ignored;
   fs::remove_all(run_dir, ignored);
+  if (ignored) fprintf(stderr, "remove %s: %s\n", run_dir.c_str(), ignored.message().c_str());
   fs::copy(template_dir, run_dir, fs::copy_options::recursive, ignored);
+  if (ignored) fprintf(stderr, "copy to %s: %s\n", run_dir.c_str(), ignored.message().c_str());
   check(!ignored, "the host tree was not copied");
   quelp::testing::write_file(run_dir + "/QUELP.CFG", kGeneral + std::string(sections));
   if (!includes_stay_in_tree(run_dir + "/QUELP.CFG")) return 0;
