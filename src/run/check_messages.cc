@@ -3,7 +3,7 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "run/base_inspection.h"
+#include "run/base_readiness.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"

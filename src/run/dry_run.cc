@@ -11,7 +11,7 @@
 #include "config/outgoing_message.h"
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
-#include "run/base_inspection.h"
+#include "run/base_readiness.h"
 #include "run/dry_run_report.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"

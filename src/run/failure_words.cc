@@ -5,7 +5,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
-#include "run/base_inspection.h"
+#include "run/base_readiness.h"
 #include "support/platform.h"
 
 namespace quelp {

@@ -1,5 +1,5 @@
 // Describing and inspecting a message's base without writing.
-#include "run/base_inspection.h"
+#include "run/base_readiness.h"
 
 #include <array>
 #include <string_view>
