@@ -4,6 +4,8 @@
 #include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
+#include "config/message_definition.h"
+#include "config/outgoing_message.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "support/platform.h"
@@ -59,26 +61,22 @@ TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::strin
     return TagLookup::kNoConfiguration;
   }
   target.code_page = settings.code_page;
+  // The area is resolved by the run's own preparation, so a listing looks where a run
+  // posts: NETMAIL below the host directory, an echo tag through the area list.
   const std::string tag = upper_case(options.target);
-  if (tag == "NETMAIL") {
-    target.is_jam = false;
-    target.path = settings.host_path + "NETMAIL\\";
-    target.description = "area NETMAIL (*.MSG directory " + target.path + ")";
-    return TagLookup::kFound;
-  }
+  MessageDefinition definition;
+  definition.area = tag;
   AreaList areas;
-  std::string type;
-  std::string area_path;
-  bool found = false;
+  OutgoingMessage message;
   if (std::optional<IoFailure> failure =
-          areas.look_up(settings.area_list_file, tag, type, area_path, found)) {
+          prepare_outgoing_message(settings, definition, areas, message)) {
     error =
         "cannot read the area list " + settings.area_list_file + ": " + error_text(failure->code);
     return TagLookup::kNoConfiguration;
   }
-  if (!found || area_path.empty()) return TagLookup::kNotFound;
-  target.is_jam = upper_case(type).find("JAM") != std::string::npos;
-  target.path = settings.host_path + area_path;
+  if (message.area_missing) return TagLookup::kNotFound;
+  target.is_jam = message.is_jam;
+  target.path = message.base_path;
   target.description =
       "area " + tag + " (" + (target.is_jam ? "JAM base " : "*.MSG directory ") + target.path + ")";
   return TagLookup::kFound;
