@@ -1216,6 +1216,12 @@ void console_line(std::string_view text) {
   console_write(line);
 }
 
+void console_error_line(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  write_all(STDERR_FILENO, line.data(), line.size());
+}
+
 void output_line(std::string_view text) {
   std::string line(text);
   line += '\n';

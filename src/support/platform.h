@@ -152,6 +152,9 @@ void platform_sleep_ms(uint32_t milliseconds);
 void console_write(std::string_view text);
 // Writes the text followed by CR LF.
 void console_line(std::string_view text);
+// A run's line that reports a problem (error, fatal, skipped, detail): standard error,
+// with the same ending as console_line.
+void console_error_line(std::string_view text);
 // The sysop tools' report lines on standard output, and their error lines on standard
 // error, each ended by a plain LF as Linux tools write them.
 void output_line(std::string_view text);
