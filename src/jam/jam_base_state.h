@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "jam/jam_base.h"
 #include "jam/jam_base_header.h"
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
@@ -16,7 +17,7 @@
 namespace quelp {
 
 namespace jam_limits {
-inline constexpr size_t kBasePath = 124;
+inline constexpr size_t kBasePath = kJamBasePathLength;
 inline constexpr size_t kName = 65;
 inline constexpr size_t kSubject = 100;
 inline constexpr size_t kDateText = 8;
