@@ -48,7 +48,8 @@ bool names_a_path(std::string_view word) {
 }
 
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
-  ConfigFile config(options.config_path);
+  // The tools only read the configuration: opened for reading, a read-only file serves.
+  ConfigFile config(options.config_path, kOpenReadDenyNone);
   if (config.failure()) {
     error = "cannot read configuration file " + options.config_path + ": " +
             error_text(config.failure()->code);
