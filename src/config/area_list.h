@@ -34,6 +34,8 @@ class AreaList {
   // The path of the line look_up found for `wanted`, in the case the list writes it (the
   // name to give a base that is still to be made); empty when there is none.
   std::string written_path(std::string_view wanted) const;
+  // The list last read began with a UTF-8 byte order mark, which was skipped.
+  bool began_with_byte_order_mark() const { return byte_order_mark_; }
 
  private:
   std::optional<IoFailure> load(std::string_view list_path);
@@ -41,6 +43,7 @@ class AreaList {
   bool loaded_ = false;
   std::string list_path_;
   std::vector<AreaLine> lines_;  // every line as split, at least one
+  bool byte_order_mark_ = false;
 };
 
 }  // namespace quelp
