@@ -16,38 +16,22 @@ namespace quelp {
 
 namespace {
 
-// Reads zone:net/node or zone:net/node.point strictly: digits only, each part at most
-// 65535. False for anything else.
-bool read_full_address(std::string_view text, FidoAddress& address) {
-  uint32_t parts[4] = {0, 0, 0, 0};
-  const char separators[] = {':', '/', '.'};
-  size_t part = 0;
-  size_t digits = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + static_cast<uint32_t>(c - '0');
-      if (parts[part] > 65535) return false;
-      ++digits;
-    } else if (part < 3 && c == separators[part] && digits > 0) {
-      ++part;
-      digits = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || part < 2) return false;
-  address = FidoAddress{static_cast<uint16_t>(parts[0]), static_cast<uint16_t>(parts[1]),
-                        static_cast<uint16_t>(parts[2]), static_cast<uint16_t>(parts[3])};
-  return true;
-}
-
+// An address the strict form does not read is a warning; for the recipient of a netmail,
+// which the address alone routes, an error.
 void check_address(CheckContext& context, const std::map<std::string, int>& read,
-                   const std::string& key, const std::string& value) {
+                   const std::string& key, const std::string& value, bool routes_netmail) {
   const auto at = read.find(key);
   if (at == read.end()) return;
   const FidoAddress seen = parse_simple_address(value);
   FidoAddress written;
   if (read_full_address(value, written) && written == seen) return;
+  if (routes_netmail) {
+    context.findings.error(at->second, key + " " + value +
+                                           " is no address (zone:net/node[.point][@domain]): a "
+                                           "run addresses the netmail to " +
+                                           format_address(seen));
+    return;
+  }
   context.findings.warning(at->second, key + " " + value + " is read as " + format_address(seen) +
                                            ": write zone:net/node or zone:net/node.point");
 }
@@ -148,8 +132,8 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   if (netmail && read.count("RECADDRESS") == 0) {
     findings.warning(header_line, "netmail without RECADDRESS: the run addresses it to 0:0/0");
   }
-  check_address(context, read, "SENDERADDRESS", definition.sender_address);
-  check_address(context, read, "RECADDRESS", definition.recipient_address);
+  check_address(context, read, "SENDERADDRESS", definition.sender_address, false);
+  check_address(context, read, "RECADDRESS", definition.recipient_address, netmail);
   if (!netmail && read.count("FLAGS") != 0) {
     findings.warning(read.at("FLAGS"), "FLAGS are for netmail only: ignored in an echo area");
   }

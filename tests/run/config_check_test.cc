@@ -191,11 +191,26 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
                               "AREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:7: warning: SENDERADDRESS 2:280 is read as 2:0/0: write zone:net/node or "
         "zone:net/node.point"}},
-      {"address with domain",
+      {"addresses with domain",
+       kGeneral +
+           std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555.1@fidonet\n"
+                       "RECADDRESS 2:280/1@fidonet\nAREA NETMAIL\n"),
+       {}},
+      {"netmail recipient that is no address",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
-                              "RECADDRESS 2:280/1@fidonet\nAREA NETMAIL\n"),
-       {"C.CFG:8: warning: RECADDRESS 2:280/1@fidonet is read as 2:280/0: write zone:net/node "
-        "or zone:net/node.point"}},
+                              "RECADDRESS 2:280\nAREA NETMAIL\n"),
+       {"C.CFG:8: error: RECADDRESS 2:280 is no address (zone:net/node[.point][@domain]): a run "
+        "addresses the netmail to 2:0/0"}},
+      {"netmail recipient with an empty domain",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
+                              "RECADDRESS 2:280/1@\nAREA NETMAIL\n"),
+       {"C.CFG:8: error: RECADDRESS 2:280/1@ is no address (zone:net/node[.point][@domain]): a "
+        "run addresses the netmail to 2:280/1"}},
+      {"echomail recipient that is no address",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
+                              "RECADDRESS Sysop\nAREA LOCAL\n"),
+       {"C.CFG:8: warning: RECADDRESS Sysop is read as 0:0/0: write zone:net/node or "
+        "zone:net/node.point"}},
       {"no sender address",
        kGeneral +
            std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
