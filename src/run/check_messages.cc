@@ -3,6 +3,8 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "jam/jam_base_state.h"
+#include "msgdir/stored_message.h"
 #include "run/base_readiness.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
@@ -104,6 +106,19 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   }
 }
 
+// A subject wider than the base's field: the base keeps its first bytes.
+void check_subject(CheckContext& context, const std::map<std::string, int>& read,
+                   const OutgoingMessage& message) {
+  const auto at = read.find("SUBJECT");
+  if (at == read.end() || message.area_missing) return;
+  const size_t kept = message.is_jam ? jam_limits::kSubject : kSubjectMax;
+  if (message.subject.size() <= kept) return;
+  context.findings.warning(at->second,
+                           "SUBJECT of " + std::to_string(message.subject.size()) +
+                               " characters: " + (message.is_jam ? "a JAM base" : "a *.msg base") +
+                               " keeps the first " + std::to_string(kept));
+}
+
 void check_message(CheckContext& context, ConfigFile& config, int number) {
   CheckFindings& findings = context.findings;
   const std::string name = "MESSAGE-" + std::to_string(number);
@@ -118,10 +133,11 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
     return;
   }
   const int header_line = line_number_of(context, static_cast<size_t>(header));
-  const std::map<std::string, int> read =
-      check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage);
   MessageDefinition definition;
   read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
+  const std::map<std::string, int> read =
+      check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage,
+                         definition.converted ? definition.code_page : std::string());
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
   if (read.count("SENDERADDRESS") == 0) {
@@ -167,6 +183,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
     return;
   }
   check_area(context, read, header_line, message);
+  check_subject(context, read, message);
 }
 
 // Sections numbered above NUMMSGS are never read.
