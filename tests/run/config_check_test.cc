@@ -430,6 +430,12 @@ TEST_F(ConfigCheckTest, CharacterSetFindings) {
        {"C.CFG:12: warning: SUBJECT of 72 characters: a *.msg base keeps the first 71",
         "C.CFG:13: warning: MSGTEXT line of 81 characters: the run keeps the first 80",
         "C.CFG:14: warning: ORIGIN of 51 characters: the run keeps the first 50"}},
+      {"a long line counts characters with CHARSET",
+       general + "CHARSET UTF-8\n" +
+           message_with("CODEPAGE CP866\nRECNAME " + repeat(cyrillic, 245) + "\nRECNAME " +
+                        repeat(cyrillic, 246) + "\n"),
+       {"C.CFG:13: warning: line of 254 characters: the run reads only the first 253",
+        "C.CFG:13: warning: RECNAME given again (first on line 12): the first one counts"}},
       {"widths count UTF-8 bytes without CHARSET",
        general + message_with("SUBJECT " + repeat(cyrillic, 36) + "\nMSGTEXT " +
                               repeat(cyrillic, 41) + "\n"),
