@@ -134,9 +134,12 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
 
 int run_dry_run(const ToolOptions& options) {
   PreviewDate date = today_preview_date();
-  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
-    error_output_line("quelp: --date " + options.date + " is no date of the form YYYY-MM-DD");
-    return 2;
+  if (!options.date.empty()) {
+    const std::string problem = preview_date_problem(options.date, date);
+    if (!problem.empty()) {
+      error_output_line("quelp: --date " + problem);
+      return 2;
+    }
   }
   ConfigFile config(options.config_path, kOpenReadDenyNone);
   if (config.failure()) return stops_with(*config.failure());

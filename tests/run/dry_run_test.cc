@@ -330,7 +330,11 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
                              "reading area list host/NO.BBS\""),
             std::string::npos)
       << list.output;
-  EXPECT_EQ(run_quelp(dir_.path(), "-n --date 2027-02-29 2>/dev/null", kNow).exit_code, 2);
+  auto leap = run_quelp(dir_.path(), "-n --date 2027-02-29 2>&1", kNow);
+  EXPECT_EQ(leap.exit_code, 2);
+  EXPECT_NE(leap.output.find("--date 2027-02-29 is not a date: 2027 is not a leap year"),
+            std::string::npos)
+      << leap.output;
 }
 
 }  // namespace
