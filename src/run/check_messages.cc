@@ -47,6 +47,19 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
     return;
   }
   const int line = at->second;
+  const std::string never = never_due_reason(send_date);
+  // A day or month in one digit shifts the columns: its other findings follow from that.
+  const std::string padded = two_digit_date(send_date);
+  if (!padded.empty()) {
+    if (never.empty()) {
+      findings.warning(line, "SENDDATE " + send_date +
+                                 ": the day and the month need two digits each (\"" + padded +
+                                 "\"); as written the rule matches other days");
+    } else {
+      findings.error(line, "SENDDATE " + send_date + " can never be due: " + never);
+    }
+    return;
+  }
   bool unknown_errors = false;
   for (const std::string& name : unknown_day_names(send_date)) {
     std::string inside;
@@ -66,7 +79,6 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
                                (name == "WED" ? "; Wednesday is spelled WEN" : ""));
     }
   }
-  const std::string never = never_due_reason(send_date);
   if (!never.empty() && !(unknown_errors && never.starts_with("it names no day"))) {
     findings.error(line, "SENDDATE " + send_date + " can never be due: " + never);
   }

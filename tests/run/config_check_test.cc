@@ -182,6 +182,16 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 SMALL\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: warning: SENDDATE: SMALL is no day name, but the rule finds ALL in it"}},
+      {"day and month in one digit",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 1-1 ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
+       {"C.CFG:6: error: SENDDATE 1-1 ALL can never be due: the day and the month need two digits "
+        "each (\"01-01 ALL\")"}},
+      {"month in one digit, due on other days",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 01-1  ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
+       {"C.CFG:6: warning: SENDDATE 01-1  ALL: the day and the month need two digits each "
+        "(\"01-01  ALL\"); as written the rule matches other days"}},
       {"day no number",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE XX-12 ALL\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),

@@ -108,6 +108,16 @@ TEST_F(DryRunTest, DatesAgainstOneConfiguration) {
   EXPECT_EQ(today.output.find('\r'), std::string::npos);
 }
 
+// The day and month in one digit each: not due on the day meant, and the block says why.
+TEST_F(DryRunTest, DateWithOneDigitSaysTwoAreNeeded) {
+  write_file(dir_.file("QUELP.CFG"), config_of({"SENDDATE 1-1 ALL\nAREA NETMAIL\n"}));
+  auto result = run_quelp(dir_.path(), "--dry-run --date 2027-01-01", kNow);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(block_heads(result.output),
+            std::vector<std::string>{"[MESSAGE-1] not due: SENDDATE 1-1 ALL is never due: the day "
+                                     "and the month need two digits each (\"01-01 ALL\")"});
+}
+
 TEST_F(DryRunTest, BasesAndTheirProblems) {
   write_file(dir_.file("host/msgs/half.jhr"), std::string(1024, '\0'));
   write_file(dir_.file("host/msgs/local/7.msg"), std::string(190, '\0'));
