@@ -27,18 +27,39 @@ std::vector<std::string> attribute_flags(MessageBase& base) {
   return flags;
 }
 
+// The text begins with word, in any case.
+bool begins_with(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
 // The value of a control line "^ANAME: value" (or "^ANAME value"), or empty.
 std::string control_value(const std::string& line, std::string_view name) {
   if (line.size() < name.size() + 2 || line[0] != kSoh) return "";
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = line[i + 1];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != name[i]) return "";
-  }
+  if (!begins_with(std::string_view(line).substr(1), name)) return "";
   size_t at = name.size() + 1;
   if (line[at] == ':') ++at;
   if (at < line.size() && line[at] != ' ') return "";
   return line.substr(at);
+}
+
+// A SEEN-BY line: a plain line of the body, written in capitals by every tosser.
+bool is_seen_by_line(std::string_view text) {
+  return text.starts_with("SEEN-BY:");
+}
+
+// The tossers' trail of a message: its SEEN-BY lines and its ^APATH lines (a SEEN-BY
+// given as a control line counts too).
+bool is_trail_line(std::string_view text) {
+  if (is_seen_by_line(text)) return true;
+  if (text.empty() || text[0] != kSoh) return false;
+  text.remove_prefix(1);
+  return begins_with(text, "PATH:") || begins_with(text, "SEEN-BY:");
 }
 
 // Replaces control characters, and in UTF-8 the C1 controls U+0080..U+009F, with "?".
@@ -105,13 +126,11 @@ MessageView load_message_view(MessageBase& base, bool whole_text) {
   view.first_reply = base.get_first_reply();
   view.next_reply = base.get_next_reply();
   base.rewind_text();
-  bool continued_control = false;
   while (!base.is_end_of_text()) {
     ViewLine line;
-    line.text = base.read_text_line(kViewLineWidth);
-    line.control = continued_control || (!line.text.empty() && line.text[0] == kSoh);
+    line.text = base.read_stored_line();
+    line.control = (!line.text.empty() && line.text[0] == kSoh) || is_seen_by_line(line.text);
     if (!whole_text && !line.control) break;
-    continued_control = line.control && base.is_line_continued();
     // The reader gives an empty last piece when it finds the text ended.
     if (base.is_end_of_text() && line.text.empty()) break;
     view.lines.push_back(std::move(line));
@@ -146,10 +165,13 @@ void convert_message_view(MessageView& view, const std::string& default_charset,
   convert(view.subject);
   for (ViewLine& line : view.lines) {
     const bool soh = !line.text.empty() && line.text[0] == kSoh;
-    if (soh) line.text.erase(0, 1);
-    convert(line.text);
-    if (soh && for_terminal) line.text.insert(0, "^A");
-    if (soh && !for_terminal) line.text.insert(0, 1, kSoh);
+    // On a terminal the SEEN-BY and PATH lines read as the tossers print them, bare.
+    const bool bare = for_terminal && is_trail_line(line.text);
+    std::string text = line.text.substr(soh ? 1 : 0);
+    convert(text);
+    line.text.clear();
+    if (soh && !bare) line.text += for_terminal ? "^A" : std::string(1, kSoh);
+    line.text += text;
   }
 }
 

@@ -90,6 +90,37 @@ TEST_F(DefaultBodies, VisibleLinesSkipControlLines) {
   }
 }
 
+TEST_F(DefaultBodies, StoredLinesEndOnlyAtTheirCr) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // 0x8D is a character of the text (CP866 capital EN), not a soft CR.
+      {"\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4\r", {"\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4", ""}},
+      // No width: a line longer than any reader's buffer comes whole.
+      {std::string(300, 'a') + " " + std::string(300, 'b') + "\rnext\r",
+       {std::string(300, 'a') + " " + std::string(300, 'b'), "next", ""}},
+      // LF is dropped; empty lines stay; the last line may lack its CR.
+      {"one\r\ntwo\r\r" + soh("Via x") + "\rtail", {"one", "two", "", soh("Via x"), "tail"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    TempDir dir;
+    MsgDirBase base;
+    base.set_base_path(dir.path());
+    ASSERT_EQ(base.open_base(), 0);
+    base.start_new_message();
+    base.write_text(c.body);
+    ASSERT_EQ(base.save_message(), 0);
+    base.read_message_header();
+    std::vector<std::string> got;
+    for (int guard = 0; guard < 20 && !base.is_end_of_text(); ++guard) {
+      got.push_back(base.read_stored_line());
+    }
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
 TEST_F(DefaultBodies, RepliesLocksAndAliasesHaveNoEffect) {
   store({"a\r"});
   base_->seek_message(2);
