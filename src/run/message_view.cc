@@ -3,6 +3,7 @@
 
 #include "support/charset.h"
 #include "support/date_time.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -27,15 +28,9 @@ std::vector<std::string> attribute_flags(MessageBase& base) {
   return flags;
 }
 
-// The text begins with word, in any case.
+// The text begins with word (in capitals), in any case.
 bool begins_with(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  return true;
+  return upper_case(text.substr(0, word.size())) == word;
 }
 
 // The value of a control line "^ANAME: value" (or "^ANAME value"), or empty.
@@ -62,15 +57,28 @@ bool is_trail_line(std::string_view text) {
   return begins_with(text, "PATH:") || begins_with(text, "SEEN-BY:");
 }
 
-// Replaces control characters, and in UTF-8 the C1 controls U+0080..U+009F, with "?".
-std::string terminal_safe(std::string_view text, bool utf8) {
+// How the C1 controls (U+0080..U+009F) are written in the terminal's character set.
+enum class C1Form { kNone, kUtf8, kSingleByte };
+
+C1Form c1_form(const std::string& charset) {
+  const std::string name = upper_case(charset);
+  if (name == "UTF-8" || name == "UTF8") return C1Form::kUtf8;
+  // The ISO 8859 sets keep 0x80..0x9F for the C1 controls; the DOS and Windows code pages
+  // have letters there (0x8D is a Cyrillic capital in CP866).
+  if (name.starts_with("ISO-8859") || name.starts_with("ISO8859")) return C1Form::kSingleByte;
+  return C1Form::kNone;
+}
+
+// Replaces control characters, and the C1 controls of the terminal's set, with "?".
+std::string terminal_safe(std::string_view text, C1Form c1) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F ||
+        (c1 == C1Form::kSingleByte && c >= 0x80 && c <= 0x9F)) {
       out.push_back('?');
-    } else if (utf8 && c == 0xC2 && i + 1 < text.size() &&
+    } else if (c1 == C1Form::kUtf8 && c == 0xC2 && i + 1 < text.size() &&
                static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       out.push_back('?');
@@ -155,10 +163,10 @@ std::string message_charset(const MessageView& view, const std::string& default_
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal) {
   view.charset = message_charset(view, default_charset);
-  const bool utf8 = to == "UTF-8" || to == "utf-8" || to == "UTF8";
+  const C1Form c1 = c1_form(to);
   auto convert = [&](std::string& text) {
     text = convert_text(view.charset, to, text).text;
-    if (for_terminal) text = terminal_safe(text, utf8);
+    if (for_terminal) text = terminal_safe(text, c1);
   };
   convert(view.from);
   convert(view.to);

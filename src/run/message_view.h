@@ -48,9 +48,9 @@ std::string message_charset(const MessageView& view, const std::string& default_
 
 // Converts names, subject and text from the message's character set to `to` ("?" for
 // what does not convert) and records the set in view.charset. With for_terminal, control
-// characters other than tab (and C1 controls of a UTF-8 result) become "?" too, so text
-// from a base cannot steer the terminal; the ^A of control lines is shown as "^A", and
-// left off the PATH lines (SEEN-BY lines have none).
+// characters other than tab (and the C1 controls of a UTF-8 or ISO 8859 result) become
+// "?" too, so text from a base cannot steer the terminal; the ^A of control lines is
+// shown as "^A", and left off the PATH lines (SEEN-BY lines have none).
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal);
 
