@@ -65,6 +65,18 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
   return files;
 }
 
+// The bytes of a *.MSG file: a header with the names and subject, dated 5 January 2026,
+// and the body with its closing NUL.
+std::string msg_file(const std::string& from, const std::string& to, const std::string& subject,
+                     const std::string& body) {
+  StoredHeader h;
+  h.from_name = from;
+  h.to_name = to;
+  h.subject = subject;
+  h.date_field = "05 Jan 26  21:04:09";
+  return testing::stored_message_bytes(h, body + std::string(1, '\0'));
+}
+
 // Posts one message into a JAM base through the base's own writing operations.
 void post_jam(const std::string& stem, PostedMessage m, const std::string& chrs = "") {
   JamBase base;
@@ -274,16 +286,8 @@ TEST_F(BaseViewTest, AFirstMessageIsListedAndAHighWaterMarkIsNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + "|" + c.to + "|" + c.body);
     TempDir dir;
-    StoredHeader h;
-    h.from_name = c.from;
-    h.to_name = c.to;
-    h.subject = "First";
-    h.date_field = "05 Jan 26  21:04:09";
-    write_file(dir.file("1.msg"), testing::stored_message_bytes(h, c.body + std::string(1, '\0')));
-    h.from_name = "Hub Sysop";
-    h.subject = "Second";
-    write_file(dir.file("2.msg"),
-               testing::stored_message_bytes(h, "Text\r" + std::string(1, '\0')));
+    write_file(dir.file("1.msg"), msg_file(c.from, c.to, "First", c.body));
+    write_file(dir.file("2.msg"), msg_file("Hub Sysop", c.to, "Second", "Text\r"));
     ToolRun run = run_tool(dir.path(), "--list .");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out.find("First") != std::string::npos, c.listed) << run.out;
@@ -312,17 +316,11 @@ class TossedMessageTest : public ::testing::Test {
     testing::write_foreign_base(dir_.file("tossed"), 1, {{"All", "New year"}}, content);
 
     ASSERT_EQ(mkdir(dir_.file("msgs").c_str(), 0777), 0);
-    StoredHeader h;
-    h.from_name = "Hub Sysop";
-    h.to_name = "All";
-    h.subject = "New year";
-    h.date_field = "05 Jan 26  21:04:09";
     write_file(dir_.file("msgs/1.msg"),
-               testing::stored_message_bytes(h,
-                                             "\x01MSGID: 2:5020/1 0b2d88c1\r\x01TZUTC: 0300\r\x01"
-                                             "CHRS: CP866 2\r" +
-                                                 text + "SEEN-BY: 5020/1 9999\r\x01PATH: 5020/1\r" +
-                                                 std::string(1, '\0')));
+               msg_file("Hub Sysop", "All", "New year",
+                        "\x01MSGID: 2:5020/1 0b2d88c1\r\x01TZUTC: 0300\r\x01"
+                        "CHRS: CP866 2\r" +
+                            text + "SEEN-BY: 5020/1 9999\r\x01PATH: 5020/1\r"));
   }
 
   TempDir dir_;
@@ -409,17 +407,10 @@ TEST_F(TossedMessageTest, JsonGivesEachStoredLineWhole) {
 
 TEST_F(BaseViewTest, ControlCharactersCannotSteerTheTerminal) {
   ASSERT_EQ(mkdir(dir_.file("odd").c_str(), 0777), 0);
-  StoredHeader h;
-  h.from_name = "Eve";
-  h.to_name = "All";
-  h.subject = "\x1b[2Jcleared";
-  h.date_field = "05 Jan 26  21:04:09";
-  write_file(dir_.file("odd/2.msg"),
-             testing::stored_message_bytes(h,
-                                           "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
-                                           "\x01"
-                                           "CHRS: LATIN-1 2\r\x85 is a C1 control\r" +
-                                               std::string(1, '\0')));
+  write_file(dir_.file("odd/2.msg"), msg_file("Eve", "All", "\x1b[2Jcleared",
+                                              "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
+                                              "\x01"
+                                              "CHRS: LATIN-1 2\r\x85 is a C1 control\r"));
   ToolRun run = run_tool(dir_.path(), "--read odd 2 --no-kludges");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Subject: ?[2Jcleared\n"), std::string::npos) << run.out;
