@@ -22,10 +22,10 @@ struct JamIndexRecord {
   uint32_t hdr_offset = 0;
   bool operator==(const JamIndexRecord&) const = default;
 
-  // The record points at a header: its offset is not the 0xFFFFFFFF of a deleted
-  // message, nor negative read as signed. The recipient CRC tells nothing: 0xFFFFFFFF is
-  // also the CRC of an empty recipient name.
-  bool is_present() const { return static_cast<int32_t>(hdr_offset) >= 0; }
+  // The record points at a header: its offset, unsigned, is not the 0xFFFFFFFF of a
+  // deleted message. The recipient CRC tells nothing: 0xFFFFFFFF is also the CRC of an
+  // empty recipient name.
+  bool is_present() const { return hdr_offset != kJamIndexDeleted; }
 };
 
 bool encode_jam_index_record(const JamIndexRecord& record, std::span<uint8_t> out);

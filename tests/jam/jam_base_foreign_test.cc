@@ -43,7 +43,7 @@ class ForeignJamTest : public ::testing::Test {
 
 TEST_F(ForeignJamTest, WalkFindsEveryMessageWithAHeaderDeletedOnesMarked) {
   struct Seen {
-    int32_t number;
+    uint32_t number;
     std::string to;
     bool deleted;
     bool operator==(const Seen&) const = default;
@@ -69,11 +69,11 @@ TEST_F(ForeignJamTest, WalkFindsEveryMessageWithAHeaderDeletedOnesMarked) {
 }
 
 TEST_F(ForeignJamTest, SearchPassesOverDeletedReceivedAndAbsentMessages) {
-  std::vector<int32_t> found;
+  std::vector<uint32_t> found;
   for (base_.start_addressee_search("Sysop", "all"); base_.search_found(); base_.search_next()) {
     found.push_back(base_.get_message_number());
   }
-  EXPECT_EQ(found, (std::vector<int32_t>{10, 14, 17}));
+  EXPECT_EQ(found, (std::vector<uint32_t>{10, 14, 17}));
   base_.start_addressee_search("nobody", "");
   ASSERT_TRUE(base_.search_found());
   EXPECT_EQ(base_.get_message_number(), 11);

@@ -80,11 +80,11 @@ TEST_F(ReadTest, SeekingFromOutOfRangeNumbers) {
   for (int32_t n : {3, 5, 9}) put_body(n, kNul);
   open();
   struct Case {
-    int32_t from;
-    int32_t next_found, prev_found;  // seek_message(from); set_position(from) + seek_prev
+    uint32_t from;
+    uint32_t next_found, prev_found;  // seek_message(from); set_position(from) + seek_prev
   } cases[] = {
-      {INT32_MIN, 3, 0}, {-5, 3, 0}, {0, 3, 0},     {1, 3, 0},
-      {9, 9, 5},         {10, 0, 9}, {40000, 0, 9}, {INT32_MAX, 0, 9},
+      {0, 3, 0},     {1, 3, 0},         {9, 9, 5},          {10, 0, 9},
+      {40000, 0, 9}, {INT32_MAX, 0, 9}, {0x80000000, 0, 9}, {UINT32_MAX, 0, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
