@@ -258,6 +258,8 @@ void JamBase::read_message_header() {
   s.from_name.clear();
   s.to_name.clear();
   s.subject.clear();
+  s.date_text.clear();
+  s.time_text.clear();
   s.orig_address = FidoAddress{};
   s.dest_address = FidoAddress{};
   s.kludge_text.clear();
@@ -272,6 +274,7 @@ void JamBase::read_message_header() {
   if (code == 0 && !points_at_header(s.entry, header_size)) code = kJamInvalidData;
   if (code == 0) code = load_header_at(s.entry.hdr_offset);
   if (code != 0) {
+    s.header = JamMessageHeader{};  // nothing of a header loaded before stays
     last_error_ = code;
     return;
   }
