@@ -2,6 +2,7 @@
 // its addresses and date, reading its body in lines, the addressee search, deleting,
 // counting and the last-read pointers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -56,6 +57,22 @@ class ReadTest : public ::testing::Test {
   TempDir dir_;
   MsgDirBase base_;
 };
+
+// A message file past 2 GiB (and past 4 GiB) shows its text: body positions are 64 bits.
+// The files are sparse, their holes the NULs that end the body.
+TEST_F(ReadTest, MessageFilesPast2GiBShowTheirText) {
+  for (const int64_t size : {(int64_t{1} << 31) + 10, (int64_t{1} << 32) + 10}) {
+    SCOPED_TRACE(size);
+    put_body(2, "Big text\r" + soh("PATH: 280/1\r") + "End.\r");
+    if (truncate(dir_.file("2.msg").c_str(), static_cast<off_t>(size)) != 0) {
+      GTEST_SKIP() << "the file system cannot hold a sparse file of " << size << " bytes";
+    }
+    load(2);
+    std::vector<std::string> stored;
+    while (!base_.is_end_of_text()) stored.push_back(base_.read_stored_line());
+    EXPECT_EQ(stored, (std::vector<std::string>{"Big text", soh("PATH: 280/1"), "End.", ""}));
+  }
+}
 
 TEST_F(ReadTest, WalkingFindsOnlyExistingNumbers) {
   for (int32_t n : {3, 5, 9}) put_body(n, kNul);
