@@ -292,7 +292,7 @@ void JamBase::rewind_text() {
   line_continues = false;
   const int64_t start = s.header.txt_offset;
   const int64_t end = start + s.header.txt_len;  // one past the last byte
-  if (end > jam_limits::kTextFileEnd) {
+  if (end > jam_limits::kOffsetEnd) {
     // The text's offsets could not address it: the header is damaged.
     last_error_ = kJamInvalidData;
     s.read_txt_offset = 0;

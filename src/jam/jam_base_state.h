@@ -40,7 +40,7 @@ inline constexpr int32_t kTextLead = 80;
 inline constexpr size_t kAddressText = 128;
 // Offsets into the header and text files are unsigned 32 bits: nothing of a message is
 // stored at or beyond this offset (4 GiB), and a text that would reach beyond it is damage.
-inline constexpr int64_t kTextFileEnd = int64_t{1} << 32;
+inline constexpr int64_t kOffsetEnd = int64_t{1} << 32;
 // The last-read file is searched kLastReadBlock records at a time.
 inline constexpr uint16_t kLastReadBlock = 100;
 inline constexpr uint16_t kHeaderFileRecord = 1;

@@ -335,8 +335,8 @@ void JamBase::undo_appends(int64_t text_size, int64_t header_size, int64_t index
 // well before the header file's, and a number is left after the highest.
 bool JamBase::fits_the_base(int64_t text_size, int64_t header_size) {
   const JamBaseState& s = *state_;
-  return text_size + s.text_pos <= jam_limits::kTextFileEnd &&
-         header_size + static_cast<int64_t>(jam_limits::kHeaderBuffer) < jam_limits::kTextFileEnd &&
+  return text_size + s.text_pos <= jam_limits::kOffsetEnd &&
+         header_size + static_cast<int64_t>(jam_limits::kHeaderBuffer) < jam_limits::kOffsetEnd &&
          highest_number() < UINT32_MAX;
 }
 
