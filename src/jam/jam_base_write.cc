@@ -363,6 +363,9 @@ uint16_t JamBase::save_message() {
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
   if (code == 0) {
+    code = mark_save(static_cast<uint32_t>(index_size), static_cast<uint32_t>(header_size));
+  }
+  if (code == 0) {
     h.txt_offset = static_cast<uint32_t>(text_size);
     h.msg_num = static_cast<uint32_t>(highest_number() + 1);
     h.txt_len = static_cast<uint32_t>(s.text_pos);
@@ -385,6 +388,7 @@ uint16_t JamBase::save_message() {
     s.buffer_count = 0;
     s.header_loaded = false;
   }
+  unmark_save();
   unlock_base();
   return code;
 }
