@@ -29,7 +29,8 @@ uint16_t JamBase::read_index_record(uint32_t position, JamIndexRecord& record) {
 
 // The messages of the first `records` index records that are there and not deleted:
 // the record points at a header with the JAM signature whose attribute does not say
-// deleted. A header that cannot be read whole is not counted.
+// deleted. A record pointing past the end of the header file is no message; any other
+// failure to read ends the count with its code.
 uint16_t JamBase::count_live_messages(uint32_t records, uint32_t& live) {
   JamBaseState& s = *state_;
   live = 0;
@@ -45,10 +46,12 @@ uint16_t JamBase::count_live_messages(uint32_t records, uint32_t& live) {
       decode_jam_index_record(
           std::span<const uint8_t>(block).subspan(i * jam_index_record_layout::kSize), record);
       if (!record.is_present()) continue;
-      if (seek_file(s.header_file, static_cast<int32_t>(record.hdr_offset)) != 0 ||
-          jam_io::read_all(s.header_file, head.data(), static_cast<uint16_t>(head.size())) != 0) {
-        continue;
+      code = seek_file(s.header_file, static_cast<int32_t>(record.hdr_offset));
+      if (code == 0) {
+        code = jam_io::read_all(s.header_file, head.data(), static_cast<uint16_t>(head.size()));
       }
+      if (code == kDosReadPastEnd) continue;  // points past the end: no message
+      if (code != 0) return code;
       JamMessageHeader header;
       decode_jam_message_header(head, header);
       if (header.signature == kJamSignature && (header.attribute & kJamAttrDeleted) == 0) ++live;

@@ -362,7 +362,8 @@ uint16_t JamBase::save_message() {
   (void)file_length(s.index_file, index_size);
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
-  if (code == 0) {
+  const bool marked = code == 0;  // the base header holds this save's mark until unlocked
+  if (marked) {
     code = mark_save(static_cast<uint32_t>(index_size), static_cast<uint32_t>(header_size));
   }
   if (code == 0) {
@@ -388,7 +389,7 @@ uint16_t JamBase::save_message() {
     s.buffer_count = 0;
     s.header_loaded = false;
   }
-  unmark_save();
+  if (marked) unmark_save();
   unlock_base();
   return code;
 }

@@ -185,7 +185,8 @@ class ReadCounter {
   int count_ = 0;
 };
 
-// A base of `messages` messages as another program wrote it, every fifth one deleted.
+// A base of `messages` messages as another program wrote it: every fifth one deleted,
+// every tenth in the index too, every seventh index record pointing past the headers.
 std::string base_of(const TempDir& dir, size_t messages) {
   const std::string stem = dir.file("echo" + std::to_string(messages));
   std::vector<testing::ForeignMessage> list(messages);
@@ -194,6 +195,7 @@ std::string base_of(const TempDir& dir, size_t messages) {
     list[i].subject = "Subject " + std::to_string(i);
     list[i].attribute = i % 5 == 4 ? kJamAttrDeleted : 0;
     list[i].index_deleted = i % 10 == 9;
+    list[i].index_beyond = i % 7 == 6;
   }
   testing::write_foreign_base(stem, 1, list);
   return stem;
