@@ -13,6 +13,7 @@
 namespace quelp {
 
 struct JamBaseState;
+struct JamIndexRecord;
 
 // set_base_path keeps this many characters of the stem.
 inline constexpr size_t kJamBasePathLength = 124;
@@ -145,6 +146,12 @@ class JamBase : public MessageBase {
   uint16_t store_header(int64_t header_offset);
   uint16_t store_index_record(int64_t index_end, int64_t header_offset);
   void undo_appends(int64_t text_size, int64_t header_size, int64_t index_size);
+  // The guard of the base header's counters (jam_base_heal.cc), under the lock.
+  uint16_t mark_save(uint32_t index_records, uint32_t header_offset);
+  void unmark_save();
+  void heal_counters(uint32_t index_records);
+  uint16_t count_live_messages(uint32_t records, uint32_t& live);
+  uint16_t read_index_record(uint32_t position, JamIndexRecord& record);
   int64_t index_record_total();
   int64_t highest_number();
   uint16_t load_index_entry();

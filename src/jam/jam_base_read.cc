@@ -71,16 +71,6 @@ bool body_line(uint16_t kind, BodyLine& line) {
   }
 }
 
-// An index record stands for a message when it points at a whole message header behind
-// the base header: one pointing into the base header's 1024 bytes or beyond the end of
-// the header file is damage, and its number holds no message.
-bool points_at_header(const JamIndexRecord& record, int64_t header_size) {
-  if (!record.is_present()) return false;
-  const int64_t at = record.hdr_offset;
-  return at >= static_cast<int64_t>(jam_base_header_layout::kSize) &&
-         at + static_cast<int64_t>(jam_message_header_layout::kSize) <= header_size;
-}
-
 }  // namespace
 
 // Makes the index record of current_number available in entry (entry_found); a
@@ -119,7 +109,7 @@ bool JamBase::record_present() {
   if (!s.entry_found || !s.entry.is_present()) return false;
   int64_t header_size = 0;
   if (file_length(s.header_file, header_size) != 0) return false;
-  return points_at_header(s.entry, header_size);
+  return s.entry.points_at_header(header_size);
 }
 
 // Reads the header and as many subfields as fit the buffer from hdr_offset.
@@ -271,7 +261,7 @@ void JamBase::read_message_header() {
   int64_t header_size = 0;
   if (code == 0) code = file_length(s.header_file, header_size);
   // A deleted or damaged record: the number holds no header to load.
-  if (code == 0 && !points_at_header(s.entry, header_size)) code = kJamInvalidData;
+  if (code == 0 && !s.entry.points_at_header(header_size)) code = kJamInvalidData;
   if (code == 0) code = load_header_at(s.entry.hdr_offset);
   if (code != 0) {
     s.header = JamMessageHeader{};  // nothing of a header loaded before stays
@@ -401,7 +391,7 @@ void JamBase::search_next() {
       if (s.entry.to_crc != s.search_crc_1 && s.entry.to_crc != s.search_crc_2) continue;
       int64_t header_size = 0;
       code = file_length(s.header_file, header_size);
-      if (code == 0 && !points_at_header(s.entry, header_size)) continue;
+      if (code == 0 && !s.entry.points_at_header(header_size)) continue;
       if (code == 0) code = load_header_at(s.entry.hdr_offset);
     }
     if (code == kDosReadPastEnd) continue;  // a record pointing past the header file

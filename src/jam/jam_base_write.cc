@@ -373,6 +373,10 @@ uint16_t JamBase::save_message() {
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
   if (code == 0 && !fits_the_base(text_size, header_size)) code = kJamBaseFull;
+  const bool marked = code == 0;  // the base header holds this save's mark until unlocked
+  if (marked) {
+    code = mark_save(static_cast<uint32_t>(index_size), static_cast<uint32_t>(header_size));
+  }
   if (code == 0) {
     h.txt_offset = static_cast<uint32_t>(text_size);
     h.msg_num = static_cast<uint32_t>(highest_number() + 1);
@@ -396,6 +400,7 @@ uint16_t JamBase::save_message() {
     s.buffer_count = 0;
     s.header_loaded = false;
   }
+  if (marked) unmark_save();
   unlock_base();
   return code;
 }

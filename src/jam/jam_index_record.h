@@ -26,6 +26,10 @@ struct JamIndexRecord {
   // deleted message. The recipient CRC tells nothing: 0xFFFFFFFF is also the CRC of an
   // empty recipient name.
   bool is_present() const { return hdr_offset != kJamIndexDeleted; }
+  // The record stands for a message in a header file of header_size bytes: it is present
+  // and points at a whole message header behind the base header's 1024 bytes. One that
+  // points into the base header or beyond the file is damage.
+  bool points_at_header(int64_t header_size) const;
 };
 
 bool encode_jam_index_record(const JamIndexRecord& record, std::span<uint8_t> out);
