@@ -46,6 +46,12 @@ TEST(JamNumbersTest, NumbersFrom2To31AreLoggedListedAndRead) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
   EXPECT_NE(run.out.find("\n4 messages\n"), std::string::npos) << run.out;
+#if QUELP_HAVE_JSON
+  run = testing::run_tool(dir.path(), "--list host/big --json");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.find("{\"number\":2147483646,"), 0u) << run.out;
+  EXPECT_NE(run.out.find("\n{\"number\":2147483649,"), std::string::npos) << run.out;
+#endif
 
   for (const auto& [number, subject] :
        {std::pair{"2147483647", "highest signed"}, std::pair{"2147483649", "Posted 2"}}) {
