@@ -77,6 +77,8 @@ struct JamBaseState {
   uint16_t buffer_count = 0;
   uint8_t mail_kind = 0;
   DiskFile spill_file;
+  // The spill directory's leftover temporary files were looked for (once per base).
+  bool spill_leftovers_removed = false;
   int32_t lock_count = 0;
   int64_t index_cache_start = -1;
   uint16_t index_cache_count = 0;

@@ -167,6 +167,11 @@ void JamBase::set_file_request(bool on) {
 // then, even after a crash), otherwise under a fresh temporary name.
 uint16_t JamBase::spill_buffer() {
   JamBaseState& s = *state_;
+  if (s.buffer_start == 0 && !s.spill_leftovers_removed) {
+    // Spill files of runs stopped before they could remove them.
+    remove_stale_temporaries(platform_current_directory());
+    s.spill_leftovers_removed = true;
+  }
   if (s.buffer_start == 0 && !create_unnamed_file(s.spill_file, platform_current_directory(),
                                                   jam_limits::kTextFileRecord)) {
     const std::string name = unique_file_name(platform_current_directory());

@@ -28,5 +28,9 @@ inline constexpr uint16_t kBaseFull = 1003;
 // a second save of the same one; in a JAM base also rewrite_header or delete_message
 // without a header loaded for the current number.
 inline constexpr uint16_t kBaseNoMessage = 1004;
+// *.MSG: after the message got its number, the number's name was found to be another
+// entry than the file written (a link or another file put there by someone else); the
+// message is not stored.
+inline constexpr uint16_t kBaseNotStoredAsWritten = 1005;
 
 }  // namespace quelp

@@ -47,6 +47,7 @@ MsgDirBase::~MsgDirBase() {
 void MsgDirBase::set_base_path(std::string_view path) {
   state_->base_directory = std::string(path);
   append_backslash(state_->base_directory);
+  state_->leftovers_removed = false;
 }
 
 uint16_t MsgDirBase::open_base() {
@@ -154,18 +155,20 @@ void MsgDirBase::start_new_message() {
     close_reading();
   }
   s.message_file_name.clear();
+  if (!s.leftovers_removed) {
+    // Temporary files of runs stopped before they could remove them.
+    remove_stale_temporaries(s.base_directory);
+    s.leftovers_removed = true;
+  }
   if (start_unnamed_file()) {
     s.pending = s.unnamed = true;
   } else if (s.message_file_name = unique_file_name(s.base_directory);
              s.message_file_name.empty()) {
     s.error_code = kMsgDirNoTempName;
-  } else if (!create_temp_file(s.message_file_name)) {
+  } else if (create_temp_file(s.message_file_name) != 0) {
     s.error_code = kMsgDirTempOpenFailed;
-  } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
-    s.pending = true;
   } else {
-    (void)erase_file(s.message_file_name);
-    s.error_code = kMsgDirTempOpenFailed;
+    s.pending = true;
   }
   if (s.pending) {
     const uint8_t zeros[kHeaderSize] = {};
@@ -187,19 +190,26 @@ bool MsgDirBase::start_unnamed_file() {
 
 // The unique name is free again once it is handed out, so the file is created exclusively:
 // an entry that appeared there meanwhile, a planted link above all, is refused rather than
-// followed and overwritten with the message.
-bool MsgDirBase::create_temp_file(const std::string& name) {
+// followed and overwritten with the message. The message is then written through this
+// descriptor only; the name is never opened again.
+uint16_t MsgDirBase::create_temp_file(const std::string& name) {
+  State& s = *state_;
   DiskFile file;
   bind_file_name(file, name);
-  bool created = create_new_file(file, 1) == 0;
-  if (created) created = close_file(file) == 0;
-  return created;
+  const uint16_t code = create_new_file(file, 1);
+  if (code != 0) return code;
+  if (s.message_file.attach(file, 0)) return 0;
+  (void)erase_own_file(file);
+  (void)close_file(file);
+  return kMsgDirTempOpenFailed;
 }
 
 void MsgDirBase::discard() {
   State& s = *state_;
+  // The temporary name is removed only while it is still the file written: a name another
+  // user took over meanwhile is theirs.
+  if (!s.unnamed && s.message_file.is_open()) (void)erase_own_file(s.message_file.disk_file());
   (void)s.message_file.close();
-  if (!s.unnamed) (void)erase_file(s.message_file_name);
   s.pending = s.unnamed = false;
 }
 
@@ -467,12 +477,8 @@ uint16_t MsgDirBase::save_message() {
 
   uint16_t status = s.file_error;
   if (status == 0 && !s.message_file.sync()) status = io_failure_code();
-  if (s.unnamed) {
-    // Stays open until it has its name; a window lost earlier fails it as closing would.
-    if (status == 0 && s.message_file.lost_write()) status = io_failure_code();
-  } else if (status == 0 && !s.message_file.close()) {
-    status = io_failure_code();
-  }
+  // Stays open until it has its name; a window lost earlier fails it as closing would.
+  if (status == 0 && s.message_file.lost_write()) status = io_failure_code();
   int32_t number = 0;
   if (status == 0) status = store_under_free_number(number);
   if (status != 0) {
@@ -480,10 +486,8 @@ uint16_t MsgDirBase::save_message() {
     s.current_number = 0;
     return status;
   }
-  if (s.unnamed) {
-    // Written and synced before it was named: the message is stored whatever this says.
-    (void)s.message_file.close();
-  }
+  // Written and synced before it was named: the message is stored whatever this says.
+  (void)s.message_file.close();
   s.pending = s.unnamed = false;
   mark_used(number, true);
   s.other_names.erase(number);
@@ -500,19 +504,25 @@ uint16_t MsgDirBase::io_failure_code() const {
   return code != 0 ? code : kDosDiskFull;
 }
 
-// Gives the message file a free number: links the unnamed file under it, or renames the
-// closed temporary file to it. Another program may take any number at any moment, so a
-// number found taken sends the search on to the next free one; neither the link nor the
-// rename ever replaces a file.
+// Gives the message file a free number: links the unnamed file under it, or gives the
+// temporary file the name (store_temporary_file: renamed, linked or copied, whatever the
+// file system allows, and checked afterwards to be the file written). Another program
+// may take any number at any moment, so a number found taken sends the search on to the
+// next free one; no way ever replaces a file.
 uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
   State& s = *state_;
   int32_t candidate = first_free_number(highest_message_number());
   while (candidate <= kHighestMessageNumber) {
     const std::string name = numbered_file_name(candidate);
-    // The link or rename itself tells a taken number (80), whatever takes it: a file, a
-    // case variant of the name, a directory or a link.
-    const uint16_t rc = s.unnamed ? link_unnamed_file(s.message_file.disk_file(), name)
-                                  : rename_file_noreplace(s.message_file_name, name);
+    // The step itself tells a taken number (80), whatever takes it: a file, a case
+    // variant of the name, a directory or a link.
+    bool other_file = false;
+    const uint16_t rc = s.unnamed
+                            ? link_unnamed_file(s.message_file.disk_file(), name)
+                            : store_temporary_file(s.message_file.disk_file(), name, other_file);
+    // The number's name holds something else than the message written: a neighbour
+    // swapped it. It is not ours to remove, and the message is not stored.
+    if (rc == 0 && other_file) return kMsgDirNotStoredAsWritten;
     if (rc == 0) {
       number = candidate;
       return 0;

@@ -15,12 +15,13 @@
 namespace quelp {
 
 // Status and error codes of the directory base (their numbers are in the shared table).
-inline constexpr uint16_t kMsgDirMissing = kBaseDirectoryMissing;            // open_base
-inline constexpr uint16_t kMsgDirNotCreated = kBaseNotCreated;               // create_base
-inline constexpr uint16_t kMsgDirNoTempName = kBaseNoTempName;               // start_new_message
-inline constexpr uint16_t kMsgDirTempOpenFailed = kBaseTempNotOpened;        // start_new_message
-inline constexpr uint16_t kMsgDirBaseFull = kBaseFull;                       // save_message
-inline constexpr uint16_t kMsgDirNothingToSave = kBaseNoMessage;             // save_message
+inline constexpr uint16_t kMsgDirMissing = kBaseDirectoryMissing;               // open_base
+inline constexpr uint16_t kMsgDirNotCreated = kBaseNotCreated;                  // create_base
+inline constexpr uint16_t kMsgDirNoTempName = kBaseNoTempName;                  // start_new_message
+inline constexpr uint16_t kMsgDirTempOpenFailed = kBaseTempNotOpened;           // start_new_message
+inline constexpr uint16_t kMsgDirBaseFull = kBaseFull;                          // save_message
+inline constexpr uint16_t kMsgDirNotStoredAsWritten = kBaseNotStoredAsWritten;  // save_message
+inline constexpr uint16_t kMsgDirNothingToSave = kBaseNoMessage;                // save_message
 inline constexpr uint16_t kMsgDirFileMissing = kBaseMessageFileMissing;      // read_message_header
 inline constexpr uint16_t kMsgDirFileNotOpened = kBaseMessageFileNotOpened;  // read_message_header
 
@@ -135,7 +136,7 @@ class MsgDirBase : public MessageBase {
   std::string stored_file_name(int32_t number) const;
   void discard();
   bool start_unnamed_file();
-  bool create_temp_file(const std::string& name);
+  uint16_t create_temp_file(const std::string& name);
   void close_reading();
   void note_file_failure();
   uint16_t io_failure_code() const;

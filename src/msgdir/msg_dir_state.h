@@ -43,6 +43,8 @@ struct MsgDirBase::State {
   int64_t text_start = kBodyStart;
   int64_t scan_end = 0;
   int64_t text_end = 0;  // end of the body being read (its closing NUL)
+  // The directory's leftover temporary files were looked for (once per base opened).
+  bool leftovers_removed = false;
   uint16_t default_zone = 1;
   std::string date_text;  // MM-DD-YY
   std::string time_text;  // HH:MM

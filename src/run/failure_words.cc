@@ -37,6 +37,9 @@ constexpr CodeWords kMsgDirWords[] = {
     {kMsgDirNoTempName, "no temporary file name could be made in the directory"},
     {kMsgDirTempOpenFailed, "the temporary message file could not be created"},
     {kMsgDirBaseFull, "message number limit 31999 reached"},
+    {kMsgDirNotStoredAsWritten,
+     "another entry took the message's number as it was stored (a link or another user's "
+     "file); the message is not stored"},
     {kMsgDirNothingToSave, "no message was started"},
 };
 

@@ -85,9 +85,29 @@ uint16_t platform_rename_noreplace(std::string_view from, std::string_view to);
 uint16_t platform_make_directory(std::string_view dos_path);
 // Syncs the directory holding the given file (after a rename made it visible).
 uint16_t platform_sync_directory_of(std::string_view dos_path);
+// The start of every temporary file name the program makes: the prefix and six letters
+// or digits ("quelp-tmp-a1B2c3"); no other program's files are named so.
+inline constexpr char kTemporaryPrefix[] = "quelp-tmp-";
 // Creates a fresh file in the directory (mkstemp), closes and deletes it, and gives its
 // full path; empty on failure.
 std::string platform_unique_name(std::string_view dos_directory);
+// Gives a named temporary file (open as fd, written and synced) the name `to`, never
+// replacing nor following an entry there (80 when the name is taken): renamed without
+// replacing; where the file system cannot, hard-linked and its temporary name removed;
+// where it has no hard links either, `to` is created exclusively, the file's contents
+// copied into it through the descriptors and synced, and the temporary file removed.
+// Afterwards the name is checked to be the file written (same device and inode, a
+// regular file, not a link); when it is not, `other_file` is set (the code is 0) and
+// the caller must not take the file as stored.
+uint16_t platform_store_temporary(int fd, std::string_view from, std::string_view to,
+                                  bool* other_file);
+// Deletes the name only while it is the file open as fd (2 otherwise).
+uint16_t platform_delete_if_file(std::string_view dos_path, int fd);
+// Removes the program's leftover temporary files in the directory (names made by
+// platform_unique_name) that are regular files of the running user last modified at
+// least age_seconds ago; links, directories and other users' files are left alone. Gives
+// how many were removed.
+int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t age_seconds);
 std::string platform_current_directory();
 // Whether this process could open the file (or, for a directory, create entries in it)
 // for writing, or for reading, asked without opening anything: 0 when it could, else the
@@ -184,6 +204,15 @@ void set_clock_hook(std::function<ClockReading()> hook);
 // removes them.
 void set_unnamed_file_fault(int err);
 void set_before_link_hook(std::function<void()> hook);
+// Test seams for the named temporary file's ways to its name: a non-zero errno makes
+// every rename-without-replace, or every hard link, fail with it, as on a file system
+// without them (EINVAL, EPERM, EOPNOTSUPP); zero removes it. The hook passed to
+// set_before_link_hook is called at the start of platform_store_temporary too; the one
+// given here after the name was claimed and before it is checked, with the name's path
+// (a test may swap the file there). An empty function removes it.
+void set_rename_noreplace_fault(int err);
+void set_hard_link_fault(int err);
+void set_after_claim_hook(std::function<void(const std::string& native_name)> hook);
 // Test seam: when set, directory searches treat every entry's type as unknown, as some
 // file systems report it, and stat each entry for its kind.
 void set_unknown_entry_types(bool forced);

@@ -167,6 +167,22 @@ uint16_t rename_file_noreplace(std::string_view from, std::string_view to) {
   return platform_rename_noreplace(from, to);
 }
 
+uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file) {
+  other_file = false;
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_store_temporary(file.handle, file.path, name, &other_file);
+}
+
+uint16_t erase_own_file(DiskFile& file) {
+  if (!file.is_open) return kDosFileNotOpen;
+  return platform_delete_if_file(file.path, file.handle);
+}
+
+void remove_stale_temporaries(std::string_view directory) {
+  constexpr int64_t kStaleAfterSeconds = 3600;
+  (void)platform_remove_stale_temporaries(directory, kStaleAfterSeconds);
+}
+
 uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length) {
   if (!file.is_open) return kDosFileNotOpen;
   uint16_t code = kDosLockViolation;

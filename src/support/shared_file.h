@@ -70,6 +70,15 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 [[nodiscard]] uint16_t erase_file(std::string_view path);
 // 80 when the new name is taken.
 [[nodiscard]] uint16_t rename_file_noreplace(std::string_view from, std::string_view to);
+// Gives the open temporary file `name` (platform_store_temporary): 80 when the name is
+// taken; `other_file` set when the name, checked afterwards, is not the file written.
+[[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name,
+                                            bool& other_file);
+// Erases the file's name only while it still names this open file.
+[[nodiscard]] uint16_t erase_own_file(DiskFile& file);
+// Removes the program's own temporary files older than an hour in the directory: those
+// that a run stopped before it could remove them.
+void remove_stale_temporaries(std::string_view directory);
 
 [[nodiscard]] uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length);
 [[nodiscard]] uint16_t unlock_region(DiskFile& file, int64_t offset, int64_t length);
