@@ -38,8 +38,8 @@ constexpr CodeWords kMsgDirWords[] = {
     {kMsgDirTempOpenFailed, "the temporary message file could not be created"},
     {kMsgDirBaseFull, "message number limit 31999 reached"},
     {kMsgDirNotStoredAsWritten,
-     "another entry took the message's number as it was stored (a link or another user's "
-     "file); the message is not stored"},
+     "another entry (a link or another user's file) took the message's number as it was "
+     "stored"},
     {kMsgDirNothingToSave, "no message was started"},
 };
 

@@ -965,6 +965,12 @@ uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
 
 namespace {
 
+void run_after_claim_hook(const std::string& target) {
+  if (!after_claim_hook) return;
+  const std::function<void(const std::string&)> hook = after_claim_hook;  // may remove itself
+  hook(target);
+}
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -1023,8 +1029,8 @@ uint16_t store_by_copy(int fd, const std::string& target, bool* other_file) {
   if (!copy_contents(fd, copy) || fsync(copy) != 0) {
     code = dos_code_from_errno(errno);
     unlink_if_file(target, copy);  // no half message stays under the number
-  } else if (after_claim_hook) {
-    after_claim_hook(target);
+  } else {
+    run_after_claim_hook(target);
   }
   if (code == kDosOk && !name_is_file(target, copy)) *other_file = true;
   ::close(copy);
@@ -1068,7 +1074,7 @@ uint16_t platform_store_temporary(int fd, std::string_view from, std::string_vie
     if (code == kDosOk && !*other_file) unlink_if_file(source, fd);
     return code;
   }
-  if (after_claim_hook) after_claim_hook(target);
+  run_after_claim_hook(target);
   *other_file = !name_is_file(target, fd);
   if (way == Way::kLink && !*other_file) unlink_if_file(source, fd);
   return kDosOk;

@@ -2,6 +2,9 @@
 // control lines as subfields, and saves that fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <ctime>
 #include <numeric>
 
@@ -223,6 +226,25 @@ TEST_F(JamWriteTest, UnsavedSpillFileIsRemovedByStartAndByDestroy) {
     EXPECT_EQ(testing::list_dir(dir_.path()).size(), files + 1);
   }
   EXPECT_EQ(testing::list_dir(dir_.path()).size(), files);
+}
+
+// A text that needs the spill file removes the program's own spill files that stopped
+// runs left in the spill directory more than an hour ago; a newer one stays.
+TEST_F(JamWriteTest, SpillRemovesLeftoverSpillFilesOlderThanAnHour) {
+  testing::ScopedCwd cwd(dir_.path());
+  const std::string old_name = std::string(kTemporaryPrefix) + "Xy12Zw";
+  const std::string new_name = std::string(kTemporaryPrefix) + "Ab34Cd";
+  testing::write_file(dir_.file(old_name), std::string(4000, 'a'));
+  testing::write_file(dir_.file(new_name), std::string(4000, 'b'));
+  const struct timespec two_hours_ago[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir_.file(old_name).c_str(), two_hours_ago, 0), 0);
+  base_.start_new_message();
+  base_.write_text(std::string(3000, 'x'));
+  EXPECT_TRUE(testing::path_exists(dir_.file(old_name)));  // no spill yet
+  base_.write_text(std::string(3000, 'x'));
+  ASSERT_EQ(base_.save_message(), 0);
+  EXPECT_FALSE(testing::path_exists(dir_.file(old_name)));
+  EXPECT_EQ(testing::read_file(dir_.file(new_name)), std::string(4000, 'b'));
 }
 
 // Where the system makes unnamed files, the spill file is one: the directory never shows

@@ -26,6 +26,7 @@ TEST(BaseCodesTest, EachCodeKeepsItsDocumentedNumberAndNoneIsShared) {
       {kBaseTempNotOpened, 1002},
       {kBaseFull, 1003},
       {kBaseNoMessage, 1004},
+      {kBaseNotStoredAsWritten, 1005},
   };
   std::set<uint16_t> seen;
   for (const auto& c : cases) {

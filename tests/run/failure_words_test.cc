@@ -39,6 +39,9 @@ TEST(FailureWordsTest, CodesOfEachBase) {
       {&msg, true, kMsgDirTempOpenFailed, "the temporary message file could not be created"},
       {&msg, true, kMsgDirBaseFull, "message number limit 31999 reached"},
       {&msg, true, kMsgDirNothingToSave, "no message was started"},
+      {&msg, true, kMsgDirNotStoredAsWritten,
+       "another entry (a link or another user's file) took the message's number as it was "
+       "stored"},
       {&msg, true, kDosDiskFull, "no space left on device"},
       {&msg, true, kDosAccessDenied, "access denied"},
       {&jam, false, kDosPathNotFound, "path not found"},
