@@ -258,6 +258,52 @@ TEST(MsgDirFallback, TemporaryNameSwappedForALinkIsNeverFollowed) {
   }
 }
 
+// A bindfs mount of a directory while it lives, when FUSE and bindfs are there: a FUSE
+// file system without unnamed files and without rename-without-replace.
+class BindMount {
+ public:
+  BindMount(const std::string& source, const std::string& target) : target_(target) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return;
+    if (testing::run_command("command -v bindfs >/dev/null 2>&1", nullptr) != 0) return;
+    mounted_ =
+        testing::run_command("bindfs '" + source + "' '" + target + "' 2>/dev/null", nullptr) == 0;
+  }
+  ~BindMount() {
+    if (mounted_)
+      (void)testing::run_command("fusermount -u '" + target_ + "' 2>/dev/null", nullptr);
+  }
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string target_;
+  bool mounted_ = false;
+};
+
+// On a real FUSE mount (skipped where FUSE or bindfs is not available) the saves store the
+// whole message with the file system's own refusals, and with hard links refused too.
+TEST(MsgDirFallback, SavesOnABindfsMountStoreTheWholeMessage) {
+  const std::string reference = reference_bytes(long_text());
+  TempDir source;
+  TempDir target;
+  const BindMount mount(source.path(), target.path());
+  if (!mount.mounted()) GTEST_SKIP() << "no FUSE mount with bindfs here";
+  for (const int link_fault : {0, EPERM}) {
+    SCOPED_TRACE(link_fault);
+    set_hard_link_fault(link_fault);
+    MsgDirBase base;
+    start_composed(base, target.path(), long_text());
+    const uint16_t status = base.save_message();
+    set_hard_link_fault(0);
+    ASSERT_EQ(status, 0);
+    const std::string name = std::to_string(base.get_message_number()) + ".msg";
+    EXPECT_EQ(without_stamps(testing::read_file(target.file(name))), reference);
+    EXPECT_EQ(temporary_file_in(target.path()), "");
+  }
+  EXPECT_EQ(testing::list_dir(source.path()), (std::vector<std::string>{"2.msg", "3.msg"}));
+}
+
 void make_old(const std::string& path, time_t age) {
   const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
