@@ -114,6 +114,17 @@ std::string temporary_file_in(const std::string& dir) {
   return "";
 }
 
+constexpr char kVictimText[] = "the sysop's file";
+
+// A message directory and, outside it, one of the sysop's files that a neighbour would
+// like the save to follow a link into.
+struct Scene {
+  Scene() { testing::write_file(victim, kVictimText); }
+  TempDir dir;
+  TempDir elsewhere;
+  const std::string victim = elsewhere.file("victim");
+};
+
 // Every way to the number stores the message byte for byte under the next number, with
 // nothing else left in the directory, short texts and ones longer than the buffer alike.
 TEST(MsgDirFallback, EveryWayToTheNumberStoresTheWholeMessage) {
@@ -143,10 +154,9 @@ TEST(MsgDirFallback, NumberTakenMeanwhileIsNeverReplacedNorFollowed) {
   for (const FileSystem& fs : kFileSystems) {
     for (const Taker taker : {Taker::kFile, Taker::kCaseVariant, Taker::kLink, Taker::kDirectory}) {
       SCOPED_TRACE(std::string(fs.name) + ", taker " + std::to_string(static_cast<int>(taker)));
-      TempDir dir;
-      TempDir elsewhere;
-      const std::string victim = elsewhere.file("victim");
-      testing::write_file(victim, "not yours");
+      Scene scene;
+      const TempDir& dir = scene.dir;
+      const std::string& victim = scene.victim;
       const FaultyFileSystem faults(fs);
       MsgDirBase base;
       start_composed(base, dir.path(), "Hello there.");
@@ -171,7 +181,7 @@ TEST(MsgDirFallback, NumberTakenMeanwhileIsNeverReplacedNorFollowed) {
       });
       ASSERT_EQ(base.save_message(), 0);
       EXPECT_EQ(base.get_message_number(), 3);
-      EXPECT_EQ(testing::read_file(victim), "not yours");
+      EXPECT_EQ(testing::read_file(victim), kVictimText);
       if (taker == Taker::kFile || taker == Taker::kCaseVariant) {
         EXPECT_EQ(testing::read_file(taken), "other program's message");
       }
@@ -192,10 +202,9 @@ TEST(MsgDirFallback, NameSwappedAfterTheClaimIsNotReportedAsStored) {
   for (const bool to_link : {true, false}) {
     for (const FileSystem& fs : kFallbacks) {
       SCOPED_TRACE(std::string(fs.name) + (to_link ? ", link" : ", other file"));
-      TempDir dir;
-      TempDir elsewhere;
-      const std::string victim = elsewhere.file("victim");
-      testing::write_file(victim, "the sysop's file");
+      Scene scene;
+      const TempDir& dir = scene.dir;
+      const std::string& victim = scene.victim;
       const FaultyFileSystem faults(fs);
       MsgDirBase base;
       start_composed(base, dir.path(), long_text());
@@ -210,7 +219,7 @@ TEST(MsgDirFallback, NameSwappedAfterTheClaimIsNotReportedAsStored) {
       });
       EXPECT_EQ(base.save_message(), kMsgDirNotStoredAsWritten);
       EXPECT_EQ(base.get_message_number(), 0);
-      EXPECT_EQ(testing::read_file(victim), "the sysop's file");
+      EXPECT_EQ(testing::read_file(victim), kVictimText);
       EXPECT_EQ(temporary_file_in(dir.path()), "");
       if (to_link) {
         EXPECT_TRUE(is_link(dir.file("2.msg")));
@@ -230,10 +239,9 @@ TEST(MsgDirFallback, TemporaryNameSwappedForALinkIsNeverFollowed) {
   const std::string reference = reference_bytes("Hello there.");
   for (const FileSystem& fs : kFallbacks) {
     SCOPED_TRACE(fs.name);
-    TempDir dir;
-    TempDir elsewhere;
-    const std::string victim = elsewhere.file("victim");
-    testing::write_file(victim, "the sysop's file");
+    Scene scene;
+    const TempDir& dir = scene.dir;
+    const std::string& victim = scene.victim;
     const FaultyFileSystem faults(fs);
     MsgDirBase base;
     start_composed(base, dir.path(), "Hello there.");
@@ -245,7 +253,7 @@ TEST(MsgDirFallback, TemporaryNameSwappedForALinkIsNeverFollowed) {
       ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
     });
     const uint16_t status = base.save_message();
-    EXPECT_EQ(testing::read_file(victim), "the sysop's file");
+    EXPECT_EQ(testing::read_file(victim), kVictimText);
     if (fs.link == 0) {
       EXPECT_EQ(status, kMsgDirNotStoredAsWritten);
       EXPECT_EQ(base.get_message_number(), 0);
