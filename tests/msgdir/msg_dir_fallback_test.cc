@@ -342,6 +342,13 @@ TEST(MsgDirFallback, SaveRemovesLeftoverTemporaryFilesOlderThanAnHour) {
     make_old(dir.file(prefix + "link00"), 2 * 3600);
     ASSERT_EQ(mkdir(dir.file(prefix + "dir000").c_str(), 0700), 0);
     make_old(dir.file(prefix + "dir000"), 2 * 3600);
+    // Another user's file of the pattern, where the test may give a file away.
+    const bool other_owner = geteuid() == 0;
+    if (other_owner) {
+      testing::write_file(dir.file(prefix + "nobody"), "another user's");
+      ASSERT_EQ(chown(dir.file(prefix + "nobody").c_str(), 65534, 65534), 0);
+      make_old(dir.file(prefix + "nobody"), 2 * 3600);
+    }
 
     const FaultyFileSystem faults(fs);
     MsgDirBase base;
@@ -350,6 +357,7 @@ TEST(MsgDirFallback, SaveRemovesLeftoverTemporaryFilesOlderThanAnHour) {
     std::vector<std::string> expected = kept_files;
     expected.insert(expected.end(),
                     {prefix + "recent", prefix + "link00", prefix + "dir000", "8.msg"});
+    if (other_owner) expected.push_back(prefix + "nobody");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testing::list_dir(dir.path()), expected);
   }
