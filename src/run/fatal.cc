@@ -18,7 +18,7 @@ std::string fatal_line(const IoFailure& failure) {
 }
 
 int report_fatal(const IoFailure& failure) {
-  console_line(fatal_line(failure));
+  console_error_line(fatal_line(failure));
   return failure.code == 0 ? 1 : failure.code;
 }
 

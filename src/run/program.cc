@@ -63,7 +63,7 @@ int run_program(int argc, char** argv) {
   ConfigFile config(config_path);
   if (config.failure()) return report_fatal(*config.failure());
   if (config.error) {
-    console_line("Error opening configfile...");
+    console_error_line("Error opening configfile...");
     return 0;
   }
   GeneralSettings settings;
@@ -71,14 +71,13 @@ int run_program(int argc, char** argv) {
   RunLog log;
   log.open(settings.log_file);
   if (config.error) {
-    console_line("There is an error in the [General] part of the config file");
+    console_error_line("There is an error in the [General] part of the config file");
     log.write("stopped: error in the [General] part of " + config_path);
     return 0;
   }
   log.write("start: configuration " + config_path +
             (interpret_command_line(parameters).forced ? ", forced" : ", not forced"));
-  console_write("Quelp: ");
-  console_line("working...");
+  console_line("Quelp: working...");
   RunTally tally;
 
   // One record of each kind, overwritten for every message number.

@@ -535,9 +535,24 @@ void write_all(int fd, const char* data, size_t size) {
 }
 
 [[noreturn]] void out_of_memory() {
-  static const char kLine[] = "Fatal error 203 (out of memory)\r\n";
-  write_all(STDOUT_FILENO, kLine, sizeof kLine - 1);
+  static const char kLine[] = "Fatal error 203 (out of memory)\n";
+  write_all(STDERR_FILENO, kLine, sizeof kLine - 1);
   _exit(203);
+}
+
+// The console's text in one write, so that lines on standard output and standard error
+// keep their order in a file both go to. A BEL rings only on a terminal; in a file, a
+// pipe, the journal or a cron mail it is a stray control character and is left out.
+void write_console(int fd, std::string_view text, bool end_line) {
+  constexpr char kBell = 7;
+  const bool keep_bells = text.find(kBell) == std::string_view::npos || isatty(fd) == 1;
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (char c : text) {
+    if (c != kBell || keep_bells) line += c;
+  }
+  if (end_line) line += '\n';
+  write_all(fd, line.data(), line.size());
 }
 
 }  // namespace
@@ -1206,26 +1221,21 @@ void platform_sleep_ms(uint32_t milliseconds) {
 }
 
 void console_write(std::string_view text) {
-  // Written straight to the descriptor: every line is out at once, also under cron.
-  write_all(STDOUT_FILENO, text.data(), text.size());
+  write_console(STDOUT_FILENO, text, false);
 }
 
 void console_line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  console_write(line);
+  write_console(STDOUT_FILENO, text, true);
 }
 
 void console_error_line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  write_all(STDERR_FILENO, line.data(), line.size());
+  write_console(STDERR_FILENO, text, true);
 }
 
 void output_line(std::string_view text) {
   std::string line(text);
   line += '\n';
-  console_write(line);
+  write_all(STDOUT_FILENO, line.data(), line.size());
 }
 
 void error_output_line(std::string_view text) {

@@ -148,12 +148,14 @@ std::string platform_output_charset();
 uint64_t platform_random_seed();
 void platform_sleep_ms(uint32_t milliseconds);
 
-// Console: standard output, flushed after every write.
+// Console: each call is one write straight to the descriptor (no buffer), so that lines
+// of both streams keep their order in a file both go to. BEL characters are written only
+// when the descriptor is a terminal.
+// A run's progress on standard output: the text as it is, and the text ended by LF.
 void console_write(std::string_view text);
-// Writes the text followed by CR LF.
 void console_line(std::string_view text);
 // A run's line that reports a problem (error, fatal, skipped, detail): standard error,
-// with the same ending as console_line.
+// ended by LF.
 void console_error_line(std::string_view text);
 // The sysop tools' report lines on standard output, and their error lines on standard
 // error, each ended by a plain LF as Linux tools write them.

@@ -26,7 +26,7 @@ TEST(ReportFatal, NamesTheCodeAndEndsWithIt) {
                 },
                 &out),
             2);
-  EXPECT_EQ(out, "Fatal error 2 (file not found) reading area list C:\\TM\\AREAS.BBS\r\n");
+  EXPECT_EQ(out, "Fatal error 2 (file not found) reading area list C:\\TM\\AREAS.BBS\n");
 }
 
 TEST(ReportFatal, SystemWordsForAnErrnoWithoutADosNumber) {
@@ -39,7 +39,7 @@ TEST(ReportFatal, SystemWordsForAnErrnoWithoutADosNumber) {
                 &out),
             5);
   EXPECT_EQ(out,
-            std::string("Fatal error 5 (") + strerror(EIO) + ") reading include file SIG.TXT\r\n");
+            std::string("Fatal error 5 (") + strerror(EIO) + ") reading include file SIG.TXT\n");
 }
 
 }  // namespace

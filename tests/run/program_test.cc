@@ -36,8 +36,8 @@ TEST_F(ProgramTest, MissingConfigurationIsFatalBeforeAnyLine) {
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.output.rfind("Fatal error 2 (", 0), 0u) << result.output;
-  EXPECT_NE(result.output.find("QUELP.CFG\r\n"), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("\r\n"), result.output.size() - 2) << "one line only";
+  EXPECT_NE(result.output.find("QUELP.CFG\n"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line only";
 
   result = run_quelp(dir_.path(), "NOPE.CFG /F", kWhen);
   EXPECT_EQ(result.exit_code, 2);
@@ -95,9 +95,8 @@ TEST_F(ProgramTest, MissingAreaListIsFatalAtTheFirstEchoMessageDueOrNot) {
   std::filesystem::create_directory(dir_.file("host"));
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(
-      result.output,
-      "Quelp: working...\r\nFatal error 2 (file not found) reading area list host/TM.BBS\r\n");
+  EXPECT_EQ(result.output,
+            "Quelp: working...\nFatal error 2 (file not found) reading area list host/TM.BBS\n");
 }
 
 TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
@@ -106,9 +105,8 @@ TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
       "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 3);
-  EXPECT_EQ(
-      result.output,
-      "Quelp: working...\r\nFatal error 3 (path not found) reading area list host/TM.BBS\r\n");
+  EXPECT_EQ(result.output,
+            "Quelp: working...\nFatal error 3 (path not found) reading area list host/TM.BBS\n");
 }
 
 TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {

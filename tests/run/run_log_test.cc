@@ -142,7 +142,7 @@ TEST_F(RunFilesTest, WithoutTheKeysNothingIsWritten) {
                                {"Quelp: working...", "Writing msg to : All", "Writing msg to : All",
                                 "Area NOSUCH not found in area list, message "
                                 "skipped",
-                                "Error opening msg-base...\a\a",
+                                "Error opening msg-base...",
                                 "  area BROKEN: *.msg directory host/GONE: directory not found",
                                 "Writing msg to : All"}));
   EXPECT_EQ(testing::list_dir(dir_.path()), (std::vector<std::string>{"host", "q.cfg"}));
@@ -215,7 +215,7 @@ TEST_F(RunFilesTest, UnwritablePathsGiveOneLineAndTheRunGoesOn) {
       testing::console_lines(
           {"Cannot open log file nowhere/quelp.log (path not found), going on without it",
            "Quelp: working...", "Writing msg to : All", "Writing msg to : All",
-           "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...\a\a",
+           "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...",
            "  area BROKEN: *.msg directory host/GONE: directory not found", "Writing msg to : All",
            "Cannot write echotoss file nowhere/echotoss.log (path not found)"}));
   EXPECT_EQ(testing::list_dir(dir_.file("host/local")),

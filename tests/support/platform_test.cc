@@ -522,7 +522,7 @@ TEST(Console, LinesEndInCrLfAndReachTheOutputAtOnce) {
                 },
                 &out),
             0);
-  EXPECT_EQ(out, "Quelp 1.04\r\n\r\n");
+  EXPECT_EQ(out, "Quelp 1.04\n\n");
 }
 
 TEST(Console, OutOfMemoryEndsWithError203) {
@@ -536,7 +536,7 @@ TEST(Console, OutOfMemoryEndsWithError203) {
       },
       &out);
   EXPECT_EQ(code, 203);
-  EXPECT_EQ(out, "Fatal error 203 (out of memory)\r\n");
+  EXPECT_EQ(out, "Fatal error 203 (out of memory)\n");
 }
 
 TEST(Console, ExitGivesTheCode) {
