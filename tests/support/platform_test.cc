@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pseudo_terminal.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -510,23 +511,70 @@ TEST(CurrentDirectory, IsTheProcessWorkingDirectory) {
   EXPECT_EQ(platform_current_directory(), buf);
 }
 
-TEST(Console, LinesEndInCrLfAndReachTheOutputAtOnce) {
-  std::string out;
+// What a run's console writes; each write is out at once (_exit skips every buffer, so
+// what is not written by the time the body ends is lost).
+void write_console_lines() {
+  console_write("Quelp ");
+  console_line("1.04");
+  console_error_line("Error opening msg-base...\a\a");
+  console_line("");
+  console_error_line("  detail");
+}
+
+TEST(Console, LinesEndInLfOnTheirOwnStreamInTheOrderWritten) {
+  std::string out, err;
   EXPECT_EQ(run_in_child_capturing(
                 [] {
-                  console_write("Quelp ");
-                  console_line("1.04");
-                  console_line("");
-                  // _exit skips every buffer: what is not written by now is lost.
+                  write_console_lines();
+                  _exit(0);
+                },
+                &out, &err),
+            0);
+  // Neither stream is a terminal: the BELs are left out.
+  EXPECT_EQ(out, "Quelp 1.04\n\n");
+  EXPECT_EQ(err, "Error opening msg-base...\n  detail\n");
+  // Both streams into one file: the lines as written, none split or swapped.
+  EXPECT_EQ(run_in_child_capturing(
+                [] {
+                  write_console_lines();
                   _exit(0);
                 },
                 &out),
             0);
-  EXPECT_EQ(out, "Quelp 1.04\n\n");
+  EXPECT_EQ(out, "Quelp 1.04\nError opening msg-base...\n\n  detail\n");
 }
 
-TEST(Console, OutOfMemoryEndsWithError203) {
-  std::string out;
+TEST(Console, BellsOnlyOnATerminal) {
+  const struct {
+    bool output_on_terminal;
+    bool errors_on_terminal;
+    const char* terminal;
+    const char* elsewhere;
+  } cases[] = {
+      {true, true, "Quelp 1.04\nError opening msg-base...\a\a\n\n  detail\n", ""},
+      {false, true, "Error opening msg-base...\a\a\n  detail\n", "Quelp 1.04\n\n"},
+      {true, false, "Quelp 1.04\n\n", "Error opening msg-base...\n  detail\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.output_on_terminal) + std::to_string(c.errors_on_terminal));
+    const testing::TerminalText text =
+        testing::run_on_terminal(write_console_lines, c.output_on_terminal, c.errors_on_terminal);
+    if (!text.available) GTEST_SKIP() << "no pseudo-terminal on this system";
+    EXPECT_EQ(text.terminal, c.terminal);
+    EXPECT_EQ(text.elsewhere, c.elsewhere);
+  }
+  // The sysop tools' lines are written as they are, terminal or not.
+  const testing::TerminalText tools = testing::run_on_terminal(
+      [] {
+        output_line("bell\a");
+        error_output_line("quelp: bell\a");
+      },
+      false, false);
+  EXPECT_EQ(tools.elsewhere, "bell\a\nquelp: bell\a\n");
+}
+
+TEST(Console, OutOfMemoryEndsWithError203OnStandardError) {
+  std::string out, err;
   const int code = run_in_child_capturing(
       [] {
         install_out_of_memory_handler();
@@ -534,9 +582,10 @@ TEST(Console, OutOfMemoryEndsWithError203) {
         if (handler != nullptr) handler();
         _exit(1);
       },
-      &out);
+      &out, &err);
   EXPECT_EQ(code, 203);
-  EXPECT_EQ(out, "Fatal error 203 (out of memory)\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "Fatal error 203 (out of memory)\n");
 }
 
 TEST(Console, ExitGivesTheCode) {
