@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pseudo_terminal.h"
-#include "run/program.h"
 #include "run/quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
@@ -159,25 +158,18 @@ TEST_F(ConsoleStreamsTest, LinesBeforeTheMessages) {
 }
 
 TEST_F(ConsoleStreamsTest, BellsOnlyOnATerminal) {
-  std::vector<std::string> words{"quelp", "/F"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  auto run = [&] {
-    char* previous = getcwd(nullptr, 0);
-    if (previous == nullptr || chdir(dir_.path().c_str()) != 0) abort();
-    run_program(static_cast<int>(words.size()), argv.data());
-    if (chdir(previous) != 0) abort();
-    free(previous);
-  };
+  auto run = [this] { testing::run_program_in(dir_.path(), {"/F"}); };
   // Both streams on the terminal: the lines as on a terminal before, ended by LF.
   testing::TerminalText text = testing::run_on_terminal(run, true, true);
   if (!text.available) GTEST_SKIP() << "no pseudo-terminal on this system";
-  std::string rung = kTogether;
-  for (const char* head : {"Error opening msg-base...", "Error writing msg to base, code 1003"}) {
-    rung.insert(rung.find(head) + std::string(head).size(), "\a\a");
-  }
-  rung.insert(rung.find("Include file doesn't exist") + 26, "\a");
+  const std::string rung = console_lines(
+      {"Quelp: working...", "Area BADTAG not found in area list, message skipped",
+       "Error opening msg-base...\a\a",
+       "  area GONE: *.msg directory host/msgs/GONE: directory not found", "Writing msg to : Three",
+       "Include file doesn't exist\a", "  area NETMAIL: include file absent.txt: not found",
+       "Writing msg to : Four", "Error writing msg to base, code 1003\a\a",
+       "  area FULL: *.msg directory host/msgs/full: message number limit 31999 reached",
+       "Writing msg to : Five"});
   EXPECT_EQ(text.terminal, rung);
   EXPECT_EQ(text.elsewhere, "");
   // Only standard output on the terminal: the problem lines go to a file, without BELs.

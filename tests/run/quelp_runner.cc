@@ -50,8 +50,7 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
   return result;
 }
 
-RunResult run_quelp_in_process(const std::string& directory,
-                               const std::vector<std::string>& arguments, Streams streams) {
+int run_program_in(const std::string& directory, const std::vector<std::string>& arguments) {
   char* previous = getcwd(nullptr, 0);
   if (previous == nullptr || chdir(directory.c_str()) != 0) abort();
   std::vector<std::string> words{"quelp"};
@@ -59,14 +58,20 @@ RunResult run_quelp_in_process(const std::string& directory,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const int exit_code = run_program(static_cast<int>(words.size()), argv.data());
+  if (chdir(previous) != 0) abort();
+  free(previous);
+  return exit_code;
+}
+
+RunResult run_quelp_in_process(const std::string& directory,
+                               const std::vector<std::string>& arguments, Streams streams) {
   RunResult result;
   ConsoleCapture capture(streams);
-  result.exit_code = run_program(static_cast<int>(words.size()), argv.data());
+  result.exit_code = run_program_in(directory, arguments);
   ConsoleText text = capture.finish();
   result.output = std::move(text.output);
   result.errors = std::move(text.errors);
-  if (chdir(previous) != 0) abort();
-  free(previous);
   return result;
 }
 

@@ -32,6 +32,8 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
 RunResult run_quelp_in_process(const std::string& directory,
                                const std::vector<std::string>& arguments,
                                Streams streams = Streams::kTogether);
+// The same run with the console left where it is; gives the exit code.
+int run_program_in(const std::string& directory, const std::vector<std::string>& arguments);
 
 // The path behind a descriptor of this process.
 std::string descriptor_path(int fd);
