@@ -38,28 +38,29 @@ class ConsoleStreamsTest : public ::testing::Test {
     write_file(dir_.file("host/TM.BBS"),
                "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/full FULL MSG\n");
     write_file(dir_.file("locked.txt"), "x\n");
-    write_config({"AREA BADTAG\nRECNAME One\n", "AREA GONE\nRECNAME Two\n",
-                  "AREA NETMAIL\nRECNAME Three\nRECADDRESS 2:280/2\nINCLUDE absent.txt\n",
-                  "AREA FULL\nRECNAME Four\n", "AREA LOCAL\nRECNAME Five\n"});
+    write_config();
   }
-  void write_config(const std::vector<std::string>& messages) {
+  void write_config() {
     std::string text =
-        "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(messages.size()) + "\n";
-    for (size_t i = 0; i < messages.size(); ++i) {
+        "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(messages_.size()) + "\n";
+    for (size_t i = 0; i < messages_.size(); ++i) {
       text += "[MESSAGE-" + std::to_string(i + 1) +
-              "]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/1.0\n" + messages[i];
+              "]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/1.0\n" + messages_[i];
     }
     write_file(dir_.file("QUELP.CFG"), text);
   }
   // The last message includes a file whose reading fails: a fatal error at the end.
   void end_with_a_fatal_error() {
-    write_config({"AREA BADTAG\nRECNAME One\n", "AREA GONE\nRECNAME Two\n",
-                  "AREA NETMAIL\nRECNAME Three\nRECADDRESS 2:280/2\nINCLUDE absent.txt\n",
-                  "AREA FULL\nRECNAME Four\n", "AREA LOCAL\nRECNAME Five\nINCLUDE locked.txt\n"});
+    messages_.back() += "INCLUDE locked.txt\n";
+    write_config();
     set_read_fault_hook([](int fd) -> uint16_t {
       return testing::descriptor_path(fd).ends_with("/locked.txt") ? kDosAccessDenied : 0;
     });
   }
+  std::vector<std::string> messages_{
+      "AREA BADTAG\nRECNAME One\n", "AREA GONE\nRECNAME Two\n",
+      "AREA NETMAIL\nRECNAME Three\nRECADDRESS 2:280/2\nINCLUDE absent.txt\n",
+      "AREA FULL\nRECNAME Four\n", "AREA LOCAL\nRECNAME Five\n"};
   TempDir dir_;
 };
 
