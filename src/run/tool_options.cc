@@ -55,8 +55,10 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     const std::string& word = parameters[i];
     const OptionWord* option = find_option(word);
     if (option == nullptr) {
-      if (word == "-h" || word == "--help") {
+      if (word == "-h" || word == "--help" || word == "/?") {
         options.help = true;
+      } else if (is_run_option(word)) {
+        fail(word + " goes with a run, not with --dry-run, --check, --list or --read");
       } else if (word.size() > 1 && word[0] == '-') {
         fail("unknown option " + word);
       } else if (options.config_named) {
