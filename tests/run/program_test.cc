@@ -159,9 +159,8 @@ TEST_F(ProgramTest, CommandLineMistakesGiveTwoAndTouchNothing) {
       {"A B C", "quelp: more than one configuration file named: A, B"},
       {"/etc/quelp.cfg QUELP.CFG -f",
        "quelp: more than one configuration file named: /etc/quelp.cfg, QUELP.CFG"},
-      {"--check -f", "quelp: -f goes with a run, not with --dry-run, --check, --list or --read"},
-      {"--dry-run QUELP.CFG --strict",
-       "quelp: --strict goes with a run, not with --dry-run, --check, --list or --read"},
+      {"--check -f", "quelp: -f goes with a run, not with --check"},
+      {"--dry-run QUELP.CFG --strict", "quelp: --strict goes with a run, not with --dry-run"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
