@@ -189,8 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dup2(saved_stderr, STDERR_FILENO);
   close(saved_stderr);
 
-  const std::vector<std::string> lines = console_lines(quelp::testing::read_file(capture));
+  std::vector<std::string> lines = console_lines(quelp::testing::read_file(capture));
   check(!lines.empty() && lines[0] == "Quelp: working...", "the run did not start working");
+  // A run that stops before storing anything says so after its fatal line.
+  const bool nothing_posted = lines.size() > 1 && starts_with(lines.back(), "Nothing was posted");
+  if (nothing_posted) {
+    check(exit_code != 0, "nothing posted said without a fatal end");
+    lines.pop_back();
+  }
   long writing = 0, not_written = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (starts_with(lines[i], "Writing msg to : ")) ++writing;
@@ -205,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(!starts_with(line, "Fatal error "), "a fatal line with exit code 0");
     }
   }
-  check(stored_messages(run_dir) == writing - not_written,
-        "the bases do not hold the messages the run wrote");
+  const long stored = stored_messages(run_dir);
+  check(stored == writing - not_written, "the bases do not hold the messages the run wrote");
+  check(!nothing_posted || stored == 0, "nothing posted said after a message was stored");
   return 0;
 }
