@@ -51,11 +51,19 @@ std::string base_kind_text(const OutgoingMessage& message) {
   return message.is_jam ? "JAM base" : "*.msg directory";
 }
 
-std::string resolved_base_path(const OutgoingMessage& message) {
-  if (!message.is_jam) return without_trailing_separator(native_path(message.base_path + "/"));
+std::string resolved_base_path(std::string_view base_path, bool is_jam) {
+  if (!is_jam) return without_trailing_separator(disk_path(std::string(base_path) + "/"));
   // The stem is no file of its own: it resolves through the header file's name.
-  const std::string header = native_path(jam_file_name(message.base_path, kJamHeaderExtension));
+  const std::string header = disk_path(jam_file_name(base_path, kJamHeaderExtension));
   return header.substr(0, header.size() - kJamHeaderExtension.size());
+}
+
+std::string resolved_base_path(const OutgoingMessage& message) {
+  return resolved_base_path(message.base_path, message.is_jam);
+}
+
+std::string base_text(const OutgoingMessage& message) {
+  return base_kind_text(message) + " " + resolved_base_path(message);
 }
 
 BaseInspection inspect_base(const OutgoingMessage& message) {

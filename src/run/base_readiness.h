@@ -13,9 +13,14 @@ namespace quelp {
 
 // "netmail directory", "*.msg directory" or "JAM base".
 std::string base_kind_text(const OutgoingMessage& message);
-// The base's path as the file layer resolves it (existing components in their case on
-// disk, "/" separators, no trailing separator); for a JAM base its files' stem.
+// The base's path as it is on disk (disk_path: existing components in their case on
+// disk, the rest as given, "/" separators, no trailing separator); for a JAM base its
+// files' stem.
 std::string resolved_base_path(const OutgoingMessage& message);
+std::string resolved_base_path(std::string_view base_path, bool is_jam);
+// The base as every output names it: kind and resolved path
+// ("*.msg directory host/msgs/local").
+std::string base_text(const OutgoingMessage& message);
 
 struct BaseInspection {
   bool exists = false;

@@ -14,7 +14,7 @@ struct BaseTarget {
   bool is_jam = false;
   std::string path;         // the directory, or the JAM base's stem
   std::string code_page;    // CODEPAGE of the configuration; empty without one
-  std::string description;  // e.g. "area LOCAL (*.MSG directory host/msgs/local)"
+  std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
 // Resolves options.target. A word with a path separator, or one ending in ".jhr", is a

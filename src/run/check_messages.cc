@@ -106,7 +106,7 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
                              "skipped\"");
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
-                                       context.settings.area_list_file +
+                                       disk_path(context.settings.area_list_file) +
                                        ": when due, a run "
                                        "prints \"Area " +
                                        message.area + " not found in area list, message skipped\"");
@@ -115,8 +115,8 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   }
   const BaseInspection base = inspect_base(message);
   if (!base.problem.empty()) {
-    context.findings.error(line, "area " + message.area + ": " + base_kind_text(message) + " " +
-                                     resolved_base_path(message) + ": " + base.problem);
+    context.findings.error(line,
+                           "area " + message.area + ": " + base_text(message) + ": " + base.problem);
   }
 }
 
@@ -175,7 +175,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
           prepare_outgoing_message(context.settings, definition, context.areas, message)) {
     if (!context.area_list_failed) {
       context.findings.error(context.area_list_line, "the area list " +
-                                                         context.settings.area_list_file +
+                                                         disk_path(context.settings.area_list_file) +
                                                          " cannot be read; a run stops with \"" +
                                                          fatal_line(*failure) + "\"");
     }

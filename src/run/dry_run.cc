@@ -94,12 +94,12 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   if (message.area_missing) {
     block.area = message.area.empty()
                      ? "none given; a run prints \"No AREA given, message skipped\""
-                     : message.area + ", not in the area list " + settings.area_list_file;
+                     : message.area + ", not in the area list " + disk_path(settings.area_list_file);
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
     const BaseInspection base = inspect_base(message);
-    block.base = base_kind_text(message) + " " + resolved_base_path(message) +
+    block.base = base_text(message) +
                  (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     if (!base.problem.empty()) block.problem = base.problem;
     if (base.next_number != 0) {
@@ -111,7 +111,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   if (!message.include_file.empty()) {
     const std::string problem = include_file_problem(message.include_file, true);
     include_usable = problem.empty();
-    block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
+    block.include = disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem);
     if (problem.starts_with("not readable") && block.problem.empty()) {
       block.problem = "include file " + problem;
     }

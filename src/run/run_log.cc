@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "run/base_readiness.h"
+
 namespace quelp {
 
 std::string log_line(const ClockReading& now, uint32_t pid, std::string_view text) {
@@ -18,7 +20,7 @@ std::string log_line(const ClockReading& now, uint32_t pid, std::string_view tex
 std::string outcome_text(std::string_view section, const OutgoingMessage& m,
                          const PostOutcome& outcome) {
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
-  const std::string base = std::string(m.is_jam ? "JAM base " : "*.MSG directory ") + m.base_path;
+  const std::string base = base_text(m);
   switch (outcome.result) {
     case PostResult::kNotDue:
       return "";

@@ -589,6 +589,14 @@ std::string native_path(std::string_view dos_path) {
   return resolve(dos_path).native;
 }
 
+std::string disk_path(std::string_view dos_path) {
+  const PathParts p = split_path(dos_path);
+  if (!p.parts.empty() && !p.trailing && is_device_nul(p.parts.back())) {
+    return join(resolve(directory_text_of(dos_path)).native, p.parts.back());
+  }
+  return resolve(dos_path).native;
+}
+
 void platform_forget_resolved_directories() {
   resolved_directories.clear();
   resolved_files.clear();

@@ -48,6 +48,12 @@ std::string error_text(uint16_t code);
 std::string native_path(std::string_view dos_path);
 // Forgets every remembered directory.
 void platform_forget_resolved_directories();
+// The path as it is on disk, for showing to the sysop: the longest prefix that exists
+// in the case found on disk (resolved as native_path resolves it), the rest as given,
+// every separator "/" and a trailing one kept. Unlike native_path, a last component
+// "Nul" is shown as the name it is, not as the directory it stands for. Relative stays
+// relative.
+std::string disk_path(std::string_view dos_path);
 
 // Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
 // 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,

@@ -122,14 +122,14 @@ class RunFilesTest : public ::testing::Test {
 
 const std::vector<std::string> kRunLines = {
     "start: configuration q.cfg, forced",
-    "posted MESSAGE-1 to area NETMAIL (*.MSG directory host/NETMAIL\\) as #2, to \"All\", "
+    "posted MESSAGE-1 to area NETMAIL (netmail directory host/netmail) as #2, to \"All\", "
     "subject \"Note 1\"",
-    "posted MESSAGE-2 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"All\", subject "
+    "posted MESSAGE-2 to area LOCAL (*.msg directory host/local) as #2, to \"All\", subject "
     "\"Note 2\"",
     "skipped MESSAGE-3 (area \"NOSUCH\"): area not found in area list",
-    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500 "
+    "failed MESSAGE-4 to area BROKEN (*.msg directory host/GONE): error opening the base, code 500 "
     "(directory not found)",
-    "posted MESSAGE-5 to area LOCAL (*.MSG directory host/LOCAL) as #3, to \"All\", subject "
+    "posted MESSAGE-5 to area LOCAL (*.msg directory host/local) as #3, to \"All\", subject "
     "\"Note 5\"",
     "end: 3 posted, 1 skipped, 1 failed",
 };

@@ -124,6 +124,35 @@ TEST_F(NativePath, ResolvesComponentsIgnoringCase) {
   }
 }
 
+// The path shown to the sysop: as native_path resolves it, but a trailing separator and a
+// last component "Nul" stay as written, and relative stays relative.
+TEST_F(NativePath, DiskPathIsWhatIsOnDiskAndTheRestAsGiven) {
+  const std::string root = dir.path();
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {to_dos(root) + "\\NETMAIL\\", root + "/netmail/"},
+      {to_dos(root) + "\\NETMAIL\\1.MSG", root + "/netmail/1.msg"},
+      {root + "/NETMAIL/NEW\\SUB", root + "/netmail/NEW/SUB"},
+      {root + "\\NETMAIL\\Nul", root + "/netmail/Nul"},
+      {"NUL", "NUL"},
+      {"\\Nul", "/Nul"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk_path(c.in), c.out) << c.in;
+  }
+  // Relative text is resolved from the working directory and shown relative.
+  EXPECT_EQ(run_in_child([&] {
+              if (chdir(root.c_str()) != 0) return 90;
+              if (disk_path("NetMail\\1.MSG") != "netmail/1.msg") return 91;
+              if (disk_path("NETMAIL\\") != "netmail/") return 92;
+              if (disk_path("Gone\\1.MSG") != "Gone/1.MSG") return 93;
+              return 0;
+            }),
+            0);
+}
+
 TEST_F(NativePath, OpenFindsTheFileFromUpperCaseDosText) {
   int fd = -1;
   ASSERT_EQ(platform_open(to_dos(dir.path()) + "\\NETMAIL\\1.MSG", 0, &fd), 0);
