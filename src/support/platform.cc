@@ -886,7 +886,8 @@ uint16_t platform_sync_directory_of(std::string_view dos_path) {
   return code;
 }
 
-std::string platform_unique_name(std::string_view dos_directory) {
+std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused) {
+  if (refused != nullptr) *refused = kDosOk;
   std::string native;
   std::vector<char> name;
   int fd = -1;
@@ -902,7 +903,8 @@ std::string platform_unique_name(std::string_view dos_directory) {
   });
   if (!native.empty() && native.back() != '/') native += '/';
   if (!made) {
-    dos_code_from_errno(errno);
+    const uint16_t code = path_error(errno, native + "quelp");  // a missing directory: 3
+    if (refused != nullptr) *refused = code;
     return "";
   }
   const bool closed = ::close(fd) == 0;

@@ -92,8 +92,10 @@ uint16_t platform_make_directory(std::string_view dos_path);
 // Syncs the directory holding the given file (after a rename made it visible).
 uint16_t platform_sync_directory_of(std::string_view dos_path);
 // Creates a fresh file in the directory (mkstemp), closes and deletes it, and gives its
-// full path; empty on failure.
-std::string platform_unique_name(std::string_view dos_directory);
+// full path; empty on failure, and `refused`, when given, then gets the DOS code of why
+// the file could not be made (5 for a directory that may not be written, 80 when every
+// name tried was taken), or 0 when it was made but could not be closed or deleted.
+std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused = nullptr);
 std::string platform_current_directory();
 // Whether this process could open the file (or, for a directory, create entries in it)
 // for writing, or for reading, asked without opening anything: 0 when it could, else the
