@@ -37,8 +37,8 @@ struct MsgDirBase::State {
   // Why starting the message failed: 1001, 1002, or the DOS code of a directory that
   // refused the temporary file (5 when it may not be written).
   uint16_t start_error = 0;
-  uint16_t file_error = 0;        // first failed file step while composing
-  std::string base_directory;     // ends in "\" unless empty
+  uint16_t file_error = 0;     // first failed file step while composing
+  std::string base_directory;  // ends in "\" unless empty
   FidoAddress dest_address;
   FidoAddress orig_address;
   int32_t text_start = kBodyStart;

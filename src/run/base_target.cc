@@ -71,8 +71,8 @@ TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::strin
   OutgoingMessage message;
   if (std::optional<IoFailure> failure =
           prepare_outgoing_message(settings, definition, areas, message)) {
-    error =
-        "cannot read the area list " + disk_path(settings.area_list_file) + ": " + error_text(failure->code);
+    error = "cannot read the area list " + disk_path(settings.area_list_file) + ": " +
+            error_text(failure->code);
     return TagLookup::kNoConfiguration;
   }
   if (message.area_missing) return TagLookup::kNotFound;

@@ -115,8 +115,8 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   }
   const BaseInspection base = inspect_base(message);
   if (!base.problem.empty()) {
-    context.findings.error(line,
-                           "area " + message.area + ": " + base_text(message) + ": " + base.problem);
+    context.findings.error(
+        line, "area " + message.area + ": " + base_text(message) + ": " + base.problem);
   }
 }
 
@@ -174,10 +174,10 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   if (std::optional<IoFailure> failure =
           prepare_outgoing_message(context.settings, definition, context.areas, message)) {
     if (!context.area_list_failed) {
-      context.findings.error(context.area_list_line, "the area list " +
-                                                         disk_path(context.settings.area_list_file) +
-                                                         " cannot be read; a run stops with \"" +
-                                                         fatal_line(*failure) + "\"");
+      context.findings.error(context.area_list_line,
+                             "the area list " + disk_path(context.settings.area_list_file) +
+                                 " cannot be read; a run stops with \"" + fatal_line(*failure) +
+                                 "\"");
     }
     context.area_list_failed = true;
     return;

@@ -92,15 +92,16 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     ", message skipped\"";
   }
   if (message.area_missing) {
-    block.area = message.area.empty()
-                     ? "none given; a run prints \"No AREA given, message skipped\""
-                     : message.area + ", not in the area list " + disk_path(settings.area_list_file);
+    block.area =
+        message.area.empty()
+            ? "none given; a run prints \"No AREA given, message skipped\""
+            : message.area + ", not in the area list " + disk_path(settings.area_list_file);
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
     const BaseInspection base = inspect_base(message);
-    block.base = base_text(message) +
-                 (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    block.base =
+        base_text(message) + (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     if (!base.problem.empty()) block.problem = base.problem;
     if (base.next_number != 0) {
       int32_t& taken = numbers_taken[resolved_base_path(message)];

@@ -163,8 +163,8 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
 
   std::filesystem::create_directories(dir.file("Fido/NetMail"));
   const std::string preview = tool_output(dir.path(), "--dry-run q.cfg");
-  EXPECT_TRUE(has_line_ending_with(
-      preview, "base:     netmail directory Fido/NetMail, exists, writable"))
+  EXPECT_TRUE(
+      has_line_ending_with(preview, "base:     netmail directory Fido/NetMail, exists, writable"))
       << preview;
   EXPECT_TRUE(
       has_line_ending_with(preview, "base:     *.msg directory Fido/Msgs/Local, exists, writable"))
@@ -173,12 +173,11 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
   EXPECT_TRUE(has_line_ending_with(
       check, "error: area GONE: *.msg directory Fido/Msgs/GONE: directory not found"))
       << check;
-  EXPECT_NE(tool_output(dir.path(), "q.cfg --list NETMAIL").find("0 messages"),
-            std::string::npos);
+  EXPECT_NE(tool_output(dir.path(), "q.cfg --list NETMAIL").find("0 messages"), std::string::npos);
 
   // A missing area list is named as far as it is there.
-  write_file(dir.file("q.cfg"), configuration("TMPATH FIDO\\\nTMBBS NEW\\AREAS.BBS\n",
-                                              {"AREA LOCAL\nRECNAME Two\n"}));
+  write_file(dir.file("q.cfg"),
+             configuration("TMPATH FIDO\\\nTMBBS NEW\\AREAS.BBS\n", {"AREA LOCAL\nRECNAME Two\n"}));
   const testing::RunResult fatal = run_quelp(dir.path(), "q.cfg /F", kMonday);
   EXPECT_EQ(fatal.exit_code, 3);
   EXPECT_EQ(fatal.output,
@@ -206,9 +205,10 @@ TEST(BasePathsTest, DirectoryThatMayNotBeWrittenIsAccessDenied) {
   const int exit_code = run_command(
       "cd '" + dir.path() + "' && " + prefix + "'" QUELP_BINARY "' q.cfg /F 2>&1", &output);
   EXPECT_EQ(exit_code, 0);
-  EXPECT_EQ(output, console_lines({"Quelp: working...", "Writing msg to : One",
-                                   "Error writing msg to base, code 5\a\a",
-                                   "  area LOCAL: *.msg directory host/msgs/local: access denied"}));
+  EXPECT_EQ(output,
+            console_lines({"Quelp: working...", "Writing msg to : One",
+                           "Error writing msg to base, code 5\a\a",
+                           "  area LOCAL: *.msg directory host/msgs/local: access denied"}));
   EXPECT_TRUE(list_dir(dir.file("host/msgs/local")).empty());
   ASSERT_EQ(chmod(dir.file("host/msgs/local").c_str(), 0755), 0);
   if (root) {
