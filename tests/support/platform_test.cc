@@ -411,7 +411,11 @@ TEST(UniqueName, FreshNameLeftUnused) {
   EXPECT_FALSE(path_exists(name));
   EXPECT_TRUE(testing::list_dir(dir.path()).empty());
   EXPECT_NE(platform_unique_name(dir.path()), name);
-  EXPECT_EQ(platform_unique_name(dir.file("missing")), "");
+  uint16_t refused = 0;
+  EXPECT_EQ(platform_unique_name(dir.file("missing"), &refused), "");
+  EXPECT_EQ(refused, kDosPathNotFound);
+  EXPECT_FALSE(platform_unique_name(dir.path(), &refused).empty());
+  EXPECT_EQ(refused, kDosOk);
 }
 
 class Find : public ::testing::Test {
