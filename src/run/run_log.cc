@@ -41,7 +41,7 @@ void RunLog::open(std::string_view path) {
   if (path.empty()) return;
   const uint16_t code = file_.open(path);
   if (code != 0) {
-    console_line("Cannot open log file " + std::string(path) + " (" + error_text(code) +
+    console_line("Cannot open log file " + disk_path(path) + " (" + error_text(code) +
                  "), going on without it");
   }
 }
@@ -84,7 +84,7 @@ void append_echotoss(std::string_view path, const std::vector<std::string>& tags
   for (size_t i = 0; code == 0 && i < tags.size(); ++i) code = file.append_line(tags[i]);
   if (code == 0) code = file.close();
   if (code != 0) {
-    console_line("Cannot write echotoss file " + std::string(path) + " (" + error_text(code) + ")");
+    console_line("Cannot write echotoss file " + disk_path(path) + " (" + error_text(code) + ")");
   }
 }
 
