@@ -46,9 +46,13 @@ std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exi
   return "";
 }
 
+std::string base_kind_text(bool is_jam, bool is_netmail) {
+  if (is_netmail) return "netmail directory";
+  return is_jam ? "JAM base" : "*.msg directory";
+}
+
 std::string base_kind_text(const OutgoingMessage& message) {
-  if (message.is_netmail) return "netmail directory";
-  return message.is_jam ? "JAM base" : "*.msg directory";
+  return base_kind_text(message.is_jam, message.is_netmail);
 }
 
 std::string resolved_base_path(std::string_view base_path, bool is_jam) {

@@ -13,6 +13,7 @@ namespace quelp {
 
 // "netmail directory", "*.msg directory" or "JAM base".
 std::string base_kind_text(const OutgoingMessage& message);
+std::string base_kind_text(bool is_jam, bool is_netmail);
 // The base's path as it is on disk (disk_path: existing components in their case on
 // disk, the rest as given, "/" separators, no trailing separator); for a JAM base its
 // files' stem.

@@ -121,7 +121,9 @@ TEST(BasePathsTest, AbsoluteAreaPathsAreUsedAsTheyAre) {
   EXPECT_TRUE(has_line_ending_with(preview, "base:     " + local + ", exists, writable"))
       << preview;
   EXPECT_TRUE(has_line_ending_with(preview, "base:     " + jam + ", exists, writable")) << preview;
-  EXPECT_TRUE(has_line_ending_with(preview, "base:     " + gone + ": directory not found"))
+  EXPECT_TRUE(has_line_ending_with(preview, "base:     " + gone +
+                                                ": directory not found (quelp q.cfg --create "
+                                                "GONE makes it)"))
       << preview;
 
   EXPECT_NE(tool_output(dir.path(), "q.cfg --list LOCAL").find(" One "), std::string::npos);
@@ -170,8 +172,10 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
       has_line_ending_with(preview, "base:     *.msg directory Fido/Msgs/Local, exists, writable"))
       << preview;
   const std::string check = tool_output(dir.path(), "--check q.cfg");
-  EXPECT_TRUE(has_line_ending_with(
-      check, "error: area GONE: *.msg directory Fido/Msgs/GONE: directory not found"))
+  EXPECT_TRUE(
+      has_line_ending_with(check,
+                           "error: area GONE: *.msg directory Fido/Msgs/GONE: directory not found "
+                           "(quelp q.cfg --create GONE makes it)"))
       << check;
   EXPECT_NE(tool_output(dir.path(), "q.cfg --list NETMAIL").find("0 messages"), std::string::npos);
 
