@@ -55,15 +55,20 @@ std::string base_kind_text(const OutgoingMessage& message) {
   return base_kind_text(message.is_jam, message.is_netmail);
 }
 
-std::string resolved_base_path(std::string_view base_path, bool is_jam) {
-  if (!is_jam) return without_trailing_separator(disk_path(std::string(base_path) + "/"));
+std::string resolved_base_path(std::string_view base_path, bool is_jam, std::string_view written) {
+  if (written.empty()) written = base_path;
+  if (!is_jam) {
+    return without_trailing_separator(
+        disk_path(std::string(base_path) + "/", std::string(written) + "/"));
+  }
   // The stem is no file of its own: it resolves through the header file's name.
-  const std::string header = disk_path(jam_file_name(base_path, kJamHeaderExtension));
+  const std::string header = disk_path(jam_file_name(base_path, kJamHeaderExtension),
+                                       jam_file_name(written, kJamHeaderExtension));
   return header.substr(0, header.size() - kJamHeaderExtension.size());
 }
 
 std::string resolved_base_path(const OutgoingMessage& message) {
-  return resolved_base_path(message.base_path, message.is_jam);
+  return resolved_base_path(message.base_path, message.is_jam, message.base_path_as_written);
 }
 
 std::string base_text(const OutgoingMessage& message) {

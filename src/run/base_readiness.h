@@ -15,10 +15,11 @@ namespace quelp {
 std::string base_kind_text(const OutgoingMessage& message);
 std::string base_kind_text(bool is_jam, bool is_netmail);
 // The base's path as it is on disk (disk_path: existing components in their case on
-// disk, the rest as given, "/" separators, no trailing separator); for a JAM base its
-// files' stem.
+// disk, the rest as written, "/" separators, no trailing separator); for a JAM base its
+// files' stem. `written`, when given, is the path in the case the area list writes it.
 std::string resolved_base_path(const OutgoingMessage& message);
-std::string resolved_base_path(std::string_view base_path, bool is_jam);
+std::string resolved_base_path(std::string_view base_path, bool is_jam,
+                               std::string_view written = {});
 // The base as every output names it: kind and resolved path
 // ("*.msg directory host/msgs/local").
 std::string base_text(const OutgoingMessage& message);

@@ -132,7 +132,7 @@ std::unique_ptr<MessageBase> open_target_base(const BaseTarget& target, std::str
   base->set_base_path(target.path);
   // Opening would create nothing, but a missing base is named as such.
   if (!base->base_exists()) {
-    error = "no base at " + resolved_base_path(target.path, target.is_jam) + " (" +
+    error = "no base at " + resolved_base_path(target.path, target.is_jam, target.new_path) + " (" +
             target.description + ")";
     return nullptr;
   }

@@ -597,6 +597,24 @@ std::string disk_path(std::string_view dos_path) {
   return resolve(dos_path).native;
 }
 
+std::string disk_path(std::string_view dos_path, std::string_view written) {
+  const std::string shown = disk_path(dos_path);
+  const PathParts s = split_path(shown);
+  const PathParts w = split_path(written);
+  if (s.parts.size() != w.parts.size() || s.absolute != w.absolute) return shown;
+  size_t present = 0;
+  struct stat st;
+  while (present < s.parts.size() && lstat(shown.substr(0, s.ends[present]).c_str(), &st) == 0) {
+    ++present;
+  }
+  if (present == s.parts.size()) return shown;
+  std::string result =
+      present == 0 ? std::string(s.absolute ? "/" : "") : shown.substr(0, s.ends[present - 1]);
+  for (size_t i = present; i < w.parts.size(); ++i) result = join(result, w.parts[i]);
+  if (s.trailing) result += '/';
+  return result;
+}
+
 void platform_forget_resolved_directories() {
   resolved_directories.clear();
   resolved_files.clear();

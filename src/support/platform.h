@@ -54,6 +54,10 @@ void platform_forget_resolved_directories();
 // "Nul" is shown as the name it is, not as the directory it stands for. Relative stays
 // relative.
 std::string disk_path(std::string_view dos_path);
+// The same, with the levels that do not exist taken from `written`, the same text in the
+// case it was written in (the area list is read upper-cased); disk_path(dos_path) when
+// the two have not the same levels.
+std::string disk_path(std::string_view dos_path, std::string_view written);
 
 // Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
 // 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,

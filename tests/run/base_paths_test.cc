@@ -88,7 +88,7 @@ TEST(BasePathsTest, AbsoluteAreaPathsAreUsedAsTheyAre) {
                             "AREA GONE\nRECNAME Three\n"}));
   const std::string local = "*.msg directory " + spool + "/Echo/Local";
   const std::string jam = "JAM base " + spool + "/Jam/ru.sysop";
-  const std::string gone = "*.msg directory " + spool + "/Echo/GONE";
+  const std::string gone = "*.msg directory " + spool + "/Echo/gone";
 
   const testing::RunResult run = run_quelp(dir.path(), "q.cfg /F", kMonday);
   EXPECT_EQ(run.exit_code, 0);
@@ -129,7 +129,7 @@ TEST(BasePathsTest, AbsoluteAreaPathsAreUsedAsTheyAre) {
   EXPECT_NE(tool_output(dir.path(), "q.cfg --list LOCAL").find(" One "), std::string::npos);
   EXPECT_NE(tool_output(dir.path(), "q.cfg --list RU.SYSOP").find(" Two "), std::string::npos);
   EXPECT_EQ(tool_output(dir.path(), "q.cfg --list GONE"),
-            "quelp: no base at " + spool + "/Echo/GONE (area GONE (" + gone + "))\n");
+            "quelp: no base at " + spool + "/Echo/gone (area GONE (" + gone + "))\n");
 }
 
 // A relative host directory typed in another case than the tree on disk, DOS-style: each
@@ -148,14 +148,14 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
-                           "  area NETMAIL: netmail directory Fido/NETMAIL: directory not found",
+                           "  area NETMAIL: netmail directory Fido/netmail: directory not found",
                            "Writing msg to : Two", "Error opening msg-base...\a\a",
-                           "  area GONE: *.msg directory Fido/Msgs/GONE: directory not found"}));
+                           "  area GONE: *.msg directory Fido/Msgs/gone: directory not found"}));
   EXPECT_EQ(list_dir(dir.file("Fido/Msgs/Local")), std::vector<std::string>{"2.msg"});
   const std::string log = read_file(dir.file("q.log"));
   EXPECT_TRUE(has_line_ending_with(log,
                                    "failed MESSAGE-1 to area NETMAIL (netmail directory "
-                                   "Fido/NETMAIL): error opening the base, code 500 (directory "
+                                   "Fido/netmail): error opening the base, code 500 (directory "
                                    "not found)"))
       << log;
   EXPECT_TRUE(has_line_ending_with(log,
@@ -174,7 +174,7 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
   const std::string check = tool_output(dir.path(), "--check q.cfg");
   EXPECT_TRUE(
       has_line_ending_with(check,
-                           "error: area GONE: *.msg directory Fido/Msgs/GONE: directory not found "
+                           "error: area GONE: *.msg directory Fido/Msgs/gone: directory not found "
                            "(quelp q.cfg --create GONE makes it)"))
       << check;
   EXPECT_NE(tool_output(dir.path(), "q.cfg --list NETMAIL").find("0 messages"), std::string::npos);

@@ -168,7 +168,7 @@ const std::vector<std::string> kRunLines = {
     "posted MESSAGE-2 to area LOCAL (*.msg directory host/local) as #2, to \"All\", subject "
     "\"Note 2\"",
     "skipped MESSAGE-3 (area \"NOSUCH\"): area not found in area list",
-    "failed MESSAGE-4 to area BROKEN (*.msg directory host/GONE): error opening the base, code 500 "
+    "failed MESSAGE-4 to area BROKEN (*.msg directory host/gone): error opening the base, code 500 "
     "(directory not found)",
     "posted MESSAGE-5 to area LOCAL (*.msg directory host/local) as #3, to \"All\", subject "
     "\"Note 5\"",
@@ -184,7 +184,7 @@ TEST_F(RunFilesTest, WithoutTheKeysNothingIsWritten) {
                                 "Area NOSUCH not found in area list, message "
                                 "skipped",
                                 "Error opening msg-base...\a\a",
-                                "  area BROKEN: *.msg directory host/GONE: directory not found",
+                                "  area BROKEN: *.msg directory host/gone: directory not found",
                                 "Writing msg to : All"}));
   EXPECT_EQ(testing::list_dir(dir_.path()), (std::vector<std::string>{"host", "q.cfg"}));
 }
@@ -274,7 +274,7 @@ TEST_F(RunFilesTest, UnwritablePathsGiveOneLineAndTheRunGoesOn) {
           {"Cannot open log file nowhere/quelp.log (path not found), going on without it",
            "Quelp: working...", "Writing msg to : All", "Writing msg to : All",
            "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...\a\a",
-           "  area BROKEN: *.msg directory host/GONE: directory not found", "Writing msg to : All",
+           "  area BROKEN: *.msg directory host/gone: directory not found", "Writing msg to : All",
            "Cannot write echotoss file nowhere/echotoss.log (path not found)"}));
   EXPECT_EQ(testing::list_dir(dir_.file("host/local")),
             (std::vector<std::string>{"2.msg", "3.msg"}));

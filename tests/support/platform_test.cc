@@ -142,6 +142,21 @@ TEST_F(NativePath, DiskPathIsWhatIsOnDiskAndTheRestAsGiven) {
   for (const Case& c : cases) {
     EXPECT_EQ(disk_path(c.in), c.out) << c.in;
   }
+  // With the text as written: the levels that are there as on disk (the one the upper-case
+  // text finds, as an open of it does), the missing ones as written.
+  struct WrittenCase {
+    std::string in, written, out;
+  } written_cases[] = {
+      {root + "/NETMAIL/NEW/SUB/", root + "/netmail/new/Sub/", root + "/netmail/new/Sub/"},
+      {root + "/NETMAIL/1.MSG", root + "/NetMail/1.Msg", root + "/netmail/1.msg"},
+      {root + "/BOTH", root + "/both", root + "/BOTH"},
+      {root + "/BOTH/X", root + "/both/x", root + "/BOTH/x"},
+      // Not the same levels: the written text is not used.
+      {root + "/NETMAIL/NEW", root + "/netmail/new/sub", root + "/netmail/NEW"},
+  };
+  for (const WrittenCase& c : written_cases) {
+    EXPECT_EQ(disk_path(c.in, c.written), c.out) << c.in;
+  }
   // Relative text is resolved from the working directory and shown relative.
   EXPECT_EQ(run_in_child([&] {
               if (chdir(root.c_str()) != 0) return 90;
