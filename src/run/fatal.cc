@@ -12,7 +12,8 @@ std::string fatal_line(const IoFailure& failure) {
                      error_text(failure.code) + ") " + failure.what;
   if (!failure.path.empty()) {
     line += ' ';
-    line += failure.path;
+    // The file as it is on disk, the rest as given where it is missing.
+    line += disk_path(failure.path);
   }
   return line;
 }

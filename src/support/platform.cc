@@ -604,6 +604,32 @@ std::string native_path(std::string_view dos_path) {
   return resolve(dos_path).native;
 }
 
+std::string disk_path(std::string_view dos_path) {
+  const PathParts p = split_path(dos_path);
+  if (!p.parts.empty() && !p.trailing && is_device_nul(p.parts.back())) {
+    return join(resolve(directory_text_of(dos_path)).native, p.parts.back());
+  }
+  return resolve(dos_path).native;
+}
+
+std::string disk_path(std::string_view dos_path, std::string_view written) {
+  const std::string shown = disk_path(dos_path);
+  const PathParts s = split_path(shown);
+  const PathParts w = split_path(written);
+  if (s.parts.size() != w.parts.size() || s.absolute != w.absolute) return shown;
+  size_t present = 0;
+  struct stat st;
+  while (present < s.parts.size() && lstat(shown.substr(0, s.ends[present]).c_str(), &st) == 0) {
+    ++present;
+  }
+  if (present == s.parts.size()) return shown;
+  std::string result =
+      present == 0 ? std::string(s.absolute ? "/" : "") : shown.substr(0, s.ends[present - 1]);
+  for (size_t i = present; i < w.parts.size(); ++i) result = join(result, w.parts[i]);
+  if (s.trailing) result += '/';
+  return result;
+}
+
 void platform_forget_resolved_directories() {
   resolved_directories.clear();
   resolved_files.clear();
@@ -893,7 +919,8 @@ uint16_t platform_sync_directory_of(std::string_view dos_path) {
   return code;
 }
 
-std::string platform_unique_name(std::string_view dos_directory) {
+std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused) {
+  if (refused != nullptr) *refused = kDosOk;
   std::string native;
   std::vector<char> name;
   int fd = -1;
@@ -909,7 +936,8 @@ std::string platform_unique_name(std::string_view dos_directory) {
   });
   if (!native.empty() && native.back() != '/') native += '/';
   if (!made) {
-    dos_code_from_errno(errno);
+    const uint16_t code = path_error(errno, native + "quelp");  // a missing directory: 3
+    if (refused != nullptr) *refused = code;
     return "";
   }
   const bool closed = ::close(fd) == 0;

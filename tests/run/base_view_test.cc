@@ -445,7 +445,7 @@ TEST_F(BaseViewTest, MissingThingsAreClearErrors) {
       {"--list nowhere/base", 1, "quelp: no *.MSG directory or JAM base at nowhere/base\n"},
       {"--list NOAREA", 1, "quelp: no area NOAREA in the area list, and no base at that path\n"},
       {"--read jam/echo 11", 1, "quelp: no message 11 in JAM base jam/echo\n"},
-      {"--read msgs 4", 1, "quelp: no message 4 in *.MSG directory msgs\n"},
+      {"--read msgs 4", 1, "quelp: no message 4 in *.msg directory msgs\n"},
       {"--read msgs 0", 2, "quelp: not a message number: 0\n"},
       {"--read msgs 3x", 2, "quelp: not a message number: 3x\n"},
       {"missing.cfg --list LOCAL", 1, "quelp: cannot open configuration file missing.cfg\n"},

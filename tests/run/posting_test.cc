@@ -51,9 +51,9 @@ TEST_F(PostingTest, BaseThatCannotBeOpenedDoesNotStopTheLoop) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...", "Error opening msg-base...",
-                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
+                           "  area GONE: *.msg directory host/msgs/gone: directory not found",
                            "Error opening msg-base...",
-                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+                           "  area NOJAM: JAM base host/msgs/nojam: header file not found",
                            "Writing msg to : Three"}));
   EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
 }
@@ -76,9 +76,9 @@ TEST_F(PostingTest, FailedOpenDoesNotSpoilTheNextBase) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...", "Error opening msg-base...",
-                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
+                           "  area GONE: *.msg directory host/msgs/gone: directory not found",
                            "Writing msg to : Two", "Error opening msg-base...",
-                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+                           "  area NOJAM: JAM base host/msgs/nojam: header file not found",
                            "Writing msg to : Four", "Writing msg to : Five"}));
   JamBase base;
   base.set_base_path(dir_.file("host/msgs/jam"));

@@ -125,6 +125,50 @@ TEST_F(NativePath, ResolvesComponentsIgnoringCase) {
   }
 }
 
+// The path shown to the sysop: as native_path resolves it, but a trailing separator and a
+// last component "Nul" stay as written, and relative stays relative.
+TEST_F(NativePath, DiskPathIsWhatIsOnDiskAndTheRestAsGiven) {
+  const std::string root = dir.path();
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {to_dos(root) + "\\NETMAIL\\", root + "/netmail/"},
+      {to_dos(root) + "\\NETMAIL\\1.MSG", root + "/netmail/1.msg"},
+      {root + "/NETMAIL/NEW\\SUB", root + "/netmail/NEW/SUB"},
+      {root + "\\NETMAIL\\Nul", root + "/netmail/Nul"},
+      {"NUL", "NUL"},
+      {"\\Nul", "/Nul"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk_path(c.in), c.out) << c.in;
+  }
+  // With the text as written: the levels that are there as on disk (the one the upper-case
+  // text finds, as an open of it does), the missing ones as written.
+  struct WrittenCase {
+    std::string in, written, out;
+  } written_cases[] = {
+      {root + "/NETMAIL/NEW/SUB/", root + "/netmail/new/Sub/", root + "/netmail/new/Sub/"},
+      {root + "/NETMAIL/1.MSG", root + "/NetMail/1.Msg", root + "/netmail/1.msg"},
+      {root + "/BOTH", root + "/both", root + "/BOTH"},
+      {root + "/BOTH/X", root + "/both/x", root + "/BOTH/x"},
+      // Not the same levels: the written text is not used.
+      {root + "/NETMAIL/NEW", root + "/netmail/new/sub", root + "/netmail/NEW"},
+  };
+  for (const WrittenCase& c : written_cases) {
+    EXPECT_EQ(disk_path(c.in, c.written), c.out) << c.in;
+  }
+  // Relative text is resolved from the working directory and shown relative.
+  EXPECT_EQ(run_in_child([&] {
+              if (chdir(root.c_str()) != 0) return 90;
+              if (disk_path("NetMail\\1.MSG") != "netmail/1.msg") return 91;
+              if (disk_path("NETMAIL\\") != "netmail/") return 92;
+              if (disk_path("Gone\\1.MSG") != "Gone/1.MSG") return 93;
+              return 0;
+            }),
+            0);
+}
+
 TEST_F(NativePath, OpenFindsTheFileFromUpperCaseDosText) {
   int fd = -1;
   ASSERT_EQ(platform_open(to_dos(dir.path()) + "\\NETMAIL\\1.MSG", 0, &fd), 0);
@@ -383,7 +427,11 @@ TEST(UniqueName, FreshNameLeftUnused) {
   EXPECT_FALSE(path_exists(name));
   EXPECT_TRUE(testing::list_dir(dir.path()).empty());
   EXPECT_NE(platform_unique_name(dir.path()), name);
-  EXPECT_EQ(platform_unique_name(dir.file("missing")), "");
+  uint16_t refused = 0;
+  EXPECT_EQ(platform_unique_name(dir.file("missing"), &refused), "");
+  EXPECT_EQ(refused, kDosPathNotFound);
+  EXPECT_FALSE(platform_unique_name(dir.path(), &refused).empty());
+  EXPECT_EQ(refused, kDosOk);
 }
 
 class Find : public ::testing::Test {
