@@ -87,6 +87,13 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"-n", "--date=24.12.2026"}, "--date 24.12.2026 is no date of the form YYYY-MM-DD"},
       {{"--check", "-v"}, "--date and --verbose go with --dry-run only"},
       {{"--check", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
+      // An empty value names nothing: never today, nor the current directory.
+      {{"-n", "--date="}, "--date has an empty value"},
+      {{"-n", "--date", ""}, "--date has an empty value"},
+      {{"--list="}, "--list has an empty value"},
+      {{"--create", ""}, "--create has an empty value"},
+      {{"--read=", "5"}, "--read has an empty value"},
+      {{"--read", "LOCAL", ""}, "--read has an empty value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
