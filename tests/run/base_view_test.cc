@@ -440,12 +440,17 @@ TEST_F(BaseViewTest, ControlCharactersAreQuestionMarksInEveryLocale) {
   };
   std::vector<Locale> locales = {{"LC_ALL=C", "\xc3\xa9"}, {"LC_ALL=C.UTF-8", "\xc3\xa9"}};
   TempDir locale_dir;
+  // The C library keeps the LOCPATH list it reads for the whole process.
+  write_file(locale_dir.file("lsan.supp"), "leak:__argz_add_sep\n");
+  const std::string locale_path = "LOCPATH='" + locale_dir.path() +
+                                  "' LSAN_OPTIONS=suppressions='" + locale_dir.file("lsan.supp") +
+                                  "' ";
   if (make_locale(locale_dir.path(), "en_US", "ISO-8859-1", "en_US.ISO-8859-1")) {
-    locales.push_back({"LOCPATH='" + locale_dir.path() + "' LC_ALL=en_US.ISO-8859-1", "\xe9"});
+    locales.push_back({locale_path + "LC_ALL=en_US.ISO-8859-1", "\xe9"});
   }
   // A set whose bytes 0x80..0x9F are box-drawing characters, not controls.
   if (make_locale(locale_dir.path(), "ru_RU", "KOI8-R", "ru_RU.KOI8-R")) {
-    locales.push_back({"LOCPATH='" + locale_dir.path() + "' LC_ALL=ru_RU.KOI8-R", "?"});
+    locales.push_back({locale_path + "LC_ALL=ru_RU.KOI8-R", "?"});
   }
   std::string json;
   for (const Locale& locale : locales) {
