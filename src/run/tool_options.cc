@@ -106,6 +106,11 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
       }
       values.push_back(parameters[++i]);
     }
+    // "--date=" or "--list ''" names nothing: a mistake, never today or the current
+    // directory.
+    for (const std::string& value : values) {
+      if (value.empty()) fail(std::string(option->word) + " has an empty value");
+    }
     const std::string_view name = option->word;
     if (name == "--dry-run" || name == "-n") {
       set_mode(options, ToolMode::kDryRun, word);

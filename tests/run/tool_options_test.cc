@@ -98,6 +98,13 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--strict", "-f", "--create", "LOCAL"}, "--strict goes with a run, not with --create"},
       {{"--strict", "--date", "2026-01-01"},
        "no action given (--dry-run, --check, --list, --read or --create)"},
+      // An empty value names nothing: never today, nor the current directory.
+      {{"-n", "--date="}, "--date has an empty value"},
+      {{"-n", "--date", ""}, "--date has an empty value"},
+      {{"--list="}, "--list has an empty value"},
+      {{"--create", ""}, "--create has an empty value"},
+      {{"--read=", "5"}, "--read has an empty value"},
+      {{"--read", "LOCAL", ""}, "--read has an empty value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
