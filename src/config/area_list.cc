@@ -21,6 +21,7 @@ std::optional<IoFailure> AreaList::load(std::string_view list_path) {
   loaded_ = false;
   list_path_ = std::string(list_path);
   lines_.clear();
+  byte_order_mark_ = false;
   TextFile list;
   uint16_t code = list.open(list_path);
   if (code != 0) return IoFailure{code, "reading area list", list_path_};
@@ -30,6 +31,7 @@ std::optional<IoFailure> AreaList::load(std::string_view list_path) {
     if (code != 0) return IoFailure{code, "reading area list", list_path_};
     lines_.push_back(split_area_line(line));
   } while (!list.at_end());
+  byte_order_mark_ = list.skipped_byte_order_mark();
   code = list.close();
   if (code != 0) return IoFailure{code, "closing area list", list_path_};
   loaded_ = true;

@@ -30,6 +30,8 @@ class AreaList {
   [[nodiscard]] std::optional<IoFailure> look_up(std::string_view list_path,
                                                  std::string_view wanted, std::string& type,
                                                  std::string& path, bool& found);
+  // The list last read began with a UTF-8 byte order mark, which was skipped.
+  bool began_with_byte_order_mark() const { return byte_order_mark_; }
 
  private:
   std::optional<IoFailure> load(std::string_view list_path);
@@ -37,6 +39,7 @@ class AreaList {
   bool loaded_ = false;
   std::string list_path_;
   std::vector<AreaLine> lines_;  // every line as split, at least one
+  bool byte_order_mark_ = false;
 };
 
 }  // namespace quelp

@@ -59,6 +59,11 @@ ConfigFile::ConfigFile(std::string_view path, uint8_t open_mode) : path_(path) {
     text_.clear();
     return;
   }
+  // A byte order mark before the first line is no part of it: the file is read from
+  // behind it, as if it had none.
+  const size_t mark = byte_order_mark_length(text_);
+  text_.erase(0, mark);
+  length_ -= static_cast<int32_t>(mark);
   is_open_ = true;
 }
 

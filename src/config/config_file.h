@@ -23,8 +23,9 @@ inline constexpr uint8_t kConfigOpenMode = 66;
 
 class ConfigFile {
  public:
-  // Opens the file and reads it whole. A failure to open only sets `error`; a file that
-  // opens but cannot be measured or read gives `failure`, and nothing can be read then.
+  // Opens the file and reads it whole, without a UTF-8 byte order mark it begins with.
+  // A failure to open only sets `error`; a file that opens but cannot be measured or
+  // read gives `failure`, and nothing can be read then.
   // The run opens it for reading and writing as other programs expect; the sysop tools
   // pass a read-only mode, so that they never open it for writing.
   explicit ConfigFile(std::string_view path, uint8_t open_mode = kConfigOpenMode);

@@ -51,10 +51,12 @@ void split_key_line(std::string_view text, std::string& word, std::string& value
 
 uint16_t ConfigLines::read(std::string_view path) {
   lines_.clear();
+  byte_order_mark_ = false;
   std::string bytes;
   const uint16_t code = read_whole_file(path, bytes);
   if (code != 0) return code;
-  size_t start = 0;
+  size_t start = byte_order_mark_length(bytes);
+  byte_order_mark_ = start != 0;
   int number = 1;
   while (start < bytes.size()) {
     size_t end = bytes.find(kLineFeed, start);

@@ -1,6 +1,7 @@
 // The configuration's lines with their numbers, for the check: read read-only and split
-// as ConfigFile splits them, with the reader's rules for finding a section and a key's
-// line applied to them, so that a finding can name the line the run reads.
+// as ConfigFile splits them (behind the byte order mark it skips), with the reader's rules
+// for finding a section and a key's line applied to them, so that a finding can name the
+// line the run reads.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ class ConfigLines {
   uint16_t read(std::string_view path);
 
   const std::vector<ConfigLine>& lines() const { return lines_; }
+  // The file began with a UTF-8 byte order mark, which is no part of the first line.
+  bool began_with_byte_order_mark() const { return byte_order_mark_; }
 
   // The index of the first line after the first header "[name]" (ignoring case), as
   // find_section positions; lines().size() when there is no such header (or it is the
@@ -45,6 +48,7 @@ class ConfigLines {
 
  private:
   std::vector<ConfigLine> lines_;
+  bool byte_order_mark_ = false;
 };
 
 // The first word of a line as the reader takes it (after leading blanks, up to the first

@@ -14,13 +14,18 @@ std::string counted(int count, const char* noun) {
 }  // namespace
 
 void CheckFindings::error(int line, std::string text) {
-  findings_.push_back(Finding{line, true, std::move(text)});
+  findings_.push_back(Finding{line, Severity::kError, std::move(text)});
   ++errors_;
 }
 
 void CheckFindings::warning(int line, std::string text) {
-  findings_.push_back(Finding{line, false, std::move(text)});
+  findings_.push_back(Finding{line, Severity::kWarning, std::move(text)});
   ++warnings_;
+}
+
+void CheckFindings::note(int line, std::string text) {
+  findings_.push_back(Finding{line, Severity::kNote, std::move(text)});
+  ++notes_;
 }
 
 std::vector<std::string> CheckFindings::lines(const std::string& file) const {
@@ -30,13 +35,18 @@ std::vector<std::string> CheckFindings::lines(const std::string& file) const {
   std::vector<std::string> result;
   for (const Finding& f : sorted) {
     const std::string where = f.line == 0 ? file : file + ":" + std::to_string(f.line);
-    result.push_back(where + ": " + (f.is_error ? "error: " : "warning: ") + f.text);
+    const char* level = f.severity == Severity::kError     ? "error: "
+                        : f.severity == Severity::kWarning ? "warning: "
+                                                           : "note: ";
+    result.push_back(where + ": " + level + f.text);
   }
   return result;
 }
 
 std::string CheckFindings::summary() const {
-  return counted(errors_, "error") + ", " + counted(warnings_, "warning");
+  std::string text = counted(errors_, "error") + ", " + counted(warnings_, "warning");
+  if (notes_ > 0) text += ", " + counted(notes_, "note");
+  return text;
 }
 
 }  // namespace quelp

@@ -85,6 +85,9 @@ void check_headers(CheckContext& context) {
 
 void check_file(CheckContext& context) {
   check_stamp_and_access(context);
+  if (context.lines.began_with_byte_order_mark()) {
+    context.findings.note(1, std::string("the file") + kByteOrderMarkNote);
+  }
   for (const ConfigLine& line : context.lines.lines()) {
     if (line.length > kLineKeepLength) {
       context.findings.warning(line.number, "line of " + std::to_string(line.length) +

@@ -10,6 +10,7 @@
 #include "run/include_file.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
+#include "support/text_file.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -95,6 +96,20 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
   }
 }
 
+// An include file that begins with a byte order mark, noted at the first INCLUDE line
+// that names it.
+void note_include_byte_order_mark(CheckContext& context, const std::string& path, int line) {
+  if (context.byte_order_marks_noted.count(path) != 0) return;
+  TextFile file;
+  if (file.open(path) != 0) return;
+  (void)file.at_end();  // the first read, which finds the mark
+  const bool mark = file.skipped_byte_order_mark();
+  (void)file.close();
+  if (!mark) return;
+  context.byte_order_marks_noted.insert(path);
+  context.findings.note(line, "INCLUDE " + path + kByteOrderMarkNote);
+}
+
 void check_area(CheckContext& context, const std::map<std::string, int>& read, int header_line,
                 const OutgoingMessage& message) {
   const auto at = read.find("AREA");
@@ -168,6 +183,8 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
       findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem +
                                  "; a run prints \"Include file doesn't exist\" and posts the "
                                  "message without it");
+    } else {
+      note_include_byte_order_mark(context, definition.include_file, line);
     }
   }
   OutgoingMessage message;
@@ -210,6 +227,10 @@ void check_sections_beyond(CheckContext& context) {
 void check_messages(CheckContext& context, ConfigFile& config) {
   for (int number = 1; number <= context.message_count; ++number) {
     check_message(context, config, number);
+  }
+  if (context.areas.began_with_byte_order_mark()) {
+    context.findings.note(context.area_list_line,
+                          "the area list " + context.settings.area_list_file + kByteOrderMarkNote);
   }
   check_sections_beyond(context);
 }

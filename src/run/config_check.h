@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "config/area_list.h"
@@ -27,12 +28,18 @@ struct CheckContext {
   int area_list_line = 0;  // the TMBBS line (or the [General] header)
   AreaList areas;          // the area list as the run reads it
   bool area_list_failed = false;
+  std::set<std::string> byte_order_marks_noted;  // include files already noted
 };
+
+// What a note of a file beginning with a byte order mark says after the file's name.
+inline constexpr char kByteOrderMarkNote[] =
+    " begins with a UTF-8 byte order mark, which the run skips";
 
 // The line number of a line index; 0 for an index behind the last line.
 int line_number_of(const CheckContext& context, size_t index);
 
-// The file as a whole: its writability and stamp, over-long lines, section headers.
+// The file as a whole: its writability and stamp, a byte order mark, over-long lines,
+// section headers.
 void check_file(CheckContext& context);
 // The key lines of one section (start and end as line indexes): unknown keys, keys
 // given twice, key lines the run skips or never reaches, values ending in blanks.

@@ -1,6 +1,8 @@
 // Line reader for the area list and include files.
 #include "support/text_file.h"
 
+#include "support/text_format.h"
+
 namespace quelp {
 namespace {
 
@@ -18,6 +20,8 @@ uint16_t TextFile::open(std::string_view path) {
   next_ = 0;
   eof_ = false;
   pending_error_ = 0;
+  at_file_start_ = true;
+  skipped_byte_order_mark_ = false;
   bind_file_name(file_, path);
   return shared_open(file_, kOpenReadDenyNone, 1);
 }
@@ -28,11 +32,20 @@ uint16_t TextFile::fill() {
   uint16_t got = 0;
   const uint16_t code = shared_read(file_, buffer_, sizeof buffer_, got);
   if (code == 0) fill_ = got;
+  if (code == 0 && at_file_start_) {
+    // A read fills the whole buffer unless the file ends, so the first one holds all three
+    // bytes of a byte order mark if the file begins with one.
+    at_file_start_ = false;
+    next_ = static_cast<uint32_t>(
+        byte_order_mark_length(std::string_view(reinterpret_cast<const char*>(buffer_), fill_)));
+    skipped_byte_order_mark_ = next_ != 0;
+  }
   return code;
 }
 
 bool TextFile::peek(char& c) {
-  if (next_ >= fill_) {
+  // Again after a first buffer that held nothing but a byte order mark.
+  while (next_ >= fill_) {
     if (eof_ || pending_error_ != 0) return false;
     pending_error_ = fill();
     if (pending_error_ != 0) return false;

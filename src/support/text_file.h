@@ -1,6 +1,6 @@
 // A text file read line by line, for the area list and include files: a line ends at CR,
 // LF or CR LF, a character 26 ends the file, and only the first 255 characters of a
-// line are kept.
+// line are kept. A UTF-8 byte order mark at the very start of the file is skipped.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,9 @@ class TextFile {
   // read error gives its code in status.
   std::string read_line(uint16_t& status, size_t max_length = 255);
   uint16_t close();
+  // True once the first read found a UTF-8 byte order mark at the start of the file and
+  // skipped it (at_end or read_line make that read).
+  bool skipped_byte_order_mark() const { return skipped_byte_order_mark_; }
 
  private:
   uint16_t fill();
@@ -39,6 +42,8 @@ class TextFile {
   uint32_t next_ = 0;
   bool eof_ = false;
   uint16_t pending_error_ = 0;
+  bool at_file_start_ = true;  // no bytes read since opening
+  bool skipped_byte_order_mark_ = false;
 };
 
 }  // namespace quelp

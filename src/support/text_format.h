@@ -1,5 +1,6 @@
 // Text and number formatting shared by all layers: case, trimming, padding, the words of
-// configuration, area-list and kludge lines, path separators, numbers.
+// configuration, area-list and kludge lines, path separators, numbers, the byte order mark
+// of a text file.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,15 @@ std::string trim_leading(std::string_view text, char c);
 std::string trim_trailing(std::string_view text, char c);
 std::string trim_both(std::string_view text, char c);
 int last_char_pos(char c, std::string_view text);  // 1-based, 0 when absent
+
+// The UTF-8 byte order mark some editors write at the start of a text file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The bytes of the byte order mark that file_start, the first bytes of a file, begins
+// with: 3 for a whole UTF-8 one, 0 otherwise (also for EF BB alone, which is data). Only
+// the start of a file counts; the same bytes anywhere else are text.
+inline size_t byte_order_mark_length(std::string_view file_start) {
+  return file_start.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+}
 
 // Keeps the first max_length characters of a text (the silent cut of every text field).
 inline std::string cut_text(std::string_view text, size_t max_length) {

@@ -94,6 +94,38 @@ TEST(AreaListTest, LookUp) {
   }
 }
 
+// A byte order mark at the start of the list is skipped; incomplete, or on a later line,
+// its bytes belong to the line's path as any others.
+TEST(AreaListTest, ByteOrderMarkAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string contents;
+    const char* wanted;
+    bool found;
+    std::string path;
+    bool began_with_mark;
+  } cases[] = {
+      {"before the first line", mark + "msgs/local LOCAL MSG\n", "LOCAL", true, "MSGS/LOCAL", true},
+      {"before a comment", mark + "% areas\nmsgs/a A MSG\n", "A", true, "MSGS/A", true},
+      {"alone", mark, "LOCAL", false, "", true},
+      {"incomplete", "\xEF\xBBmsgs/local LOCAL MSG\n", "LOCAL", true, "\xEF\xBBMSGS/LOCAL", false},
+      {"on the second line", "a A MSG\n" + mark + "b B MSG\n", "B", true, mark + "B", false},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(dir.file("TM.BBS"), c.contents);
+    std::string type, path;
+    bool found = false;
+    AreaList areas;
+    ASSERT_FALSE(areas.look_up(dir.file("TM.BBS"), c.wanted, type, path, found).has_value());
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(areas.began_with_byte_order_mark(), c.began_with_mark);
+  }
+}
+
 TEST(AreaListTest, MissingListIsAFailure) {
   TempDir dir;
   std::string missing = dir.file("TM.BBS");

@@ -80,6 +80,13 @@ TEST_F(ConfigFileTest, LookupRules) {
       {"long LF line keeps 253 characters", "[S]\nK " + long_value + "\nX y\n", "S", "K",
        std::string(251, 'v'), false},
       {"empty file", "", "S", "K", "dflt", true},
+      {"byte order mark before the header", "\xEF\xBB\xBF[General]\nTMPATH /fido/\n", "GENERAL",
+       "TMPATH", "/fido/", false},
+      {"byte order mark alone", "\xEF\xBB\xBF", "S", "K", "dflt", true},
+      {"incomplete byte order mark is part of the line", "\xEF\xBB[General]\nTMPATH /fido/\n",
+       "GENERAL", "TMPATH", "dflt", true},
+      {"byte order mark on a later line is part of it", "[S]\n\xEF\xBB\xBF[T]\nK v\n", "T", "K",
+       "dflt", true},
       {"key of another section after end", "[S]\r\n\r\n[T]\r\nK v\r\n", "S", "K", "dflt", true},
   };
   for (const LookupCase& c : cases) {
@@ -106,6 +113,14 @@ TEST_F(ConfigFileTest, ReadLineRemovesOnlyTheLineEnd) {
       {"final CR alone", "ab\ncd\r", {"ab", "cd"}},
       {"empty lines", "\n\r\nx\n", {"", "", "x"}},
       {"single character", "x", {"x"}},
+      {"behind a byte order mark",
+       "\xEF\xBB\xBF"
+       "ab\ncd",
+       {"ab", "cd"}},
+      {"253 characters behind a byte order mark",
+       "\xEF\xBB\xBF" + std::string(300, 'x') + "\nab",
+       {std::string(253, 'x'), "ab"}},
+      {"a byte order mark alone", "\xEF\xBB\xBF", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "config/config_file.h"
 #include "test_util.h"
 
@@ -28,6 +30,39 @@ TEST(ConfigLinesTest, NumbersLengthsAndLineEnds) {
   EXPECT_EQ(lines.read(dir.file("none")), 2);
 }
 
+TEST(ConfigLinesTest, ByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string contents;
+    bool began_with_mark;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"before the first line", mark + "[General]\r\nA 1\n", true, {"[General]", "A 1"}},
+      {"alone", mark, true, {}},
+      {"incomplete", "\xEF\xBB[General]\n", false, {"\xEF\xBB[General]"}},
+      {"on the second line", "A\n" + mark + "B\n", false, {"A", mark + "B"}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(dir.file("c"), c.contents);
+    ConfigLines lines;
+    ASSERT_EQ(lines.read(dir.file("c")), 0);
+    EXPECT_EQ(lines.began_with_byte_order_mark(), c.began_with_mark);
+    std::vector<std::string> texts;
+    for (const ConfigLine& line : lines.lines()) texts.push_back(line.text);
+    EXPECT_EQ(texts, c.texts);
+  }
+  // The first line's length and cut count from behind the mark, as the reader's do.
+  write_file(dir.file("c"), mark + std::string(254, 'x') + "\n");
+  ConfigLines lines;
+  ASSERT_EQ(lines.read(dir.file("c")), 0);
+  EXPECT_EQ(lines.lines()[0].number, 1);
+  EXPECT_EQ(lines.lines()[0].length, 254u);
+  EXPECT_EQ(lines.lines()[0].text, std::string(253, 'x'));
+}
+
 TEST(ConfigLinesTest, LookupsAgreeWithTheReader) {
   const char* files[] = {
       "[General]\r\nTMPATH host/ \r\nTMBBS TM.BBS\r\nNUMMSGS 2\r\n",
@@ -41,6 +76,10 @@ TEST(ConfigLinesTest, LookupsAgreeWithTheReader) {
       "[MESSAGE-1]",
       "[MESSAGE-1]\n[MESSAGE-2]\nAREA z\n",
       "[MESSAGE-1]\nA\nAREA a\n  [x]\nSUBJECT s\n",
+      "\xEF\xBB\xBF[General]\nTMPATH a\nTMBBS b\n[MESSAGE-1]\nAREA x\n",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB[General]\nTMPATH a\n[MESSAGE-1]\nAREA x\n",
+      "[General]\nTMPATH a\n\xEF\xBB\xBF[MESSAGE-1]\nAREA x\n",
   };
   const char* sections[] = {"GENERAL", "MESSAGE-1", "MESSAGE-2"};
   const char* keys[] = {"TMPATH", "TMBBS", "NUMMSGS", "AREA", "SUBJECT", "MSGTEXT"};

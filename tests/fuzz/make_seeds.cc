@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets: bases written by the program's own writer
 // (the poster's composing into a JAM base and a *.MSG directory) and configurations and
-// an area list taken from the example setup.
+// an area list taken from the example setup, also behind a UTF-8 byte order mark.
 //   fuzz_make_seeds <repository> <corpus-directory>
 #include <stdio.h>
 
@@ -119,10 +119,13 @@ int main(int argc, char** argv) {
   }
   const std::string config = read_file(repo + "/examples/QUELP.CFG");
   const std::string area_list = read_file(repo + "/examples/host/TM.BBS");
+  const std::string byte_order_mark = "\xEF\xBB\xBF";
   write_file(corpus + "/config/example", config);
+  write_file(corpus + "/config/example-byte-order-mark", byte_order_mark + config);
   write_file(corpus + "/area_list/jam-area", "QUELP.TEST\n" + area_list);
   write_file(corpus + "/area_list/msg-area", "LOCAL\n" + area_list);
   write_file(corpus + "/area_list/missing-area", "NONE\n" + area_list);
+  write_file(corpus + "/area_list/byte-order-mark", "LOCAL\n" + byte_order_mark + area_list);
   write_file(corpus + "/posting/example", example_sections(config));
   write_file(corpus + "/posting/every-area",
              "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA QUELP.TEST\nINCLUDE rules.txt\nMSGTEXT jam\n"

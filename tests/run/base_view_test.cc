@@ -338,6 +338,25 @@ TEST_F(BaseViewTest, AreaTagsResolveThroughTheConfiguration) {
   EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), "0 messages\n");
 }
 
+// A configuration and an area list that begin with a UTF-8 byte order mark resolve a tag
+// as they do without it.
+TEST_F(BaseViewTest, AreaTagsResolveBehindAByteOrderMark) {
+  const std::string config = "[General]\nTMPATH ./\nTMBBS areas.bbs\nNUMMSGS 0\n";
+  const std::string areas = "jam/echo  ECHO.AREA  JAM\nmsgs  LOCAL  *.MSG\n";
+  write_file(dir_.file("q.cfg"), config);
+  write_file(dir_.file("areas.bbs"), areas);
+  const ToolRun expected = run_tool(dir_.path(), "q.cfg --list echo.area");
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  write_file(dir_.file("q.cfg"), "\xEF\xBB\xBF" + config);
+  write_file(dir_.file("areas.bbs"), "\xEF\xBB\xBF" + areas);
+  ToolRun run = run_tool(dir_.path(), "q.cfg --list echo.area");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
+  run = run_tool(dir_.path(), "q.cfg --read LOCAL 7");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Subject: Received\n"), std::string::npos) << run.out;
+}
+
 #if QUELP_HAVE_JSON
 
 TEST_F(BaseViewTest, JsonHasOneObjectPerMessage) {

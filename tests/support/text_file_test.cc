@@ -62,6 +62,47 @@ TEST(TextFile, LineEndsAndTheEndOfFileMark) {
   }
 }
 
+// Only the file's first three bytes can be a byte order mark; anywhere else, and when
+// incomplete, its bytes are text as any other.
+TEST(TextFile, ByteOrderMarkAtTheStartIsSkipped) {
+  using V = std::vector<std::string>;
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* label;
+    std::string contents;
+    V lines;
+    bool skipped;
+  } cases[] = {
+      {"before the first line", mark + "one\r\ntwo\n", V{"one", "two"}, true},
+      {"alone", mark, V{}, true},
+      {"before a line end", mark + "\n", V{""}, true},
+      {"before the end mark", mark + "\x1atrailing", V{}, true},
+      {"twice: the second is text", mark + mark + "one\n", V{mark + "one"}, true},
+      {"on the second line", "one\n" + mark + "two\n", V{"one", mark + "two"}, false},
+      {"after a blank", " " + mark + "one\n", V{" " + mark + "one"}, false},
+      {"incomplete", "\xEF\xBBone\n", V{"\xEF\xBBone"}, false},
+      {"incomplete and alone", "\xEF\xBB", V{"\xEF\xBB"}, false},
+      {"a line of 255 behind it", mark + std::string(300, 'x'), V{std::string(255, 'x')}, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("t"), c.contents);
+    EXPECT_EQ(read_all(dir.file("t")), c.lines) << c.label;
+    TextFile f;
+    ASSERT_EQ(f.open(dir.file("t")), 0);
+    EXPECT_FALSE(f.skipped_byte_order_mark()) << "nothing is read at opening: " << c.label;
+    (void)f.at_end();
+    EXPECT_EQ(f.skipped_byte_order_mark(), c.skipped) << c.label;
+    // Reopened on another file, the mark of the first one is forgotten.
+    write_file(dir.file("plain"), "plain\n");
+    ASSERT_EQ(f.open(dir.file("plain")), 0);
+    uint16_t status = 0;
+    EXPECT_EQ(f.read_line(status), "plain") << c.label;
+    EXPECT_FALSE(f.skipped_byte_order_mark()) << c.label;
+    EXPECT_EQ(f.close(), 0);
+  }
+}
+
 TEST(TextFile, LinesAcrossTheReadBuffer) {
   TempDir dir;
   // The CR is the last byte of the first buffer and its LF the first of the next.
