@@ -1,7 +1,11 @@
 // Numbered configuration lines and the reader's lookup rules on them.
 #include "config/config_lines.h"
 
+#include <algorithm>
+
 #include "config/config_file.h"
+#include "config/general_settings.h"
+#include "support/charset.h"
 #include "support/platform.h"
 #include "support/text_format.h"
 
@@ -27,17 +31,26 @@ uint16_t read_whole_file(std::string_view path, std::string& bytes) {
   return code != 0 ? code : closed;
 }
 
-ConfigLine make_line(int number, std::string_view raw) {
+// One line as the reader gives it; utf8 as it reads lines in UTF-8 (up to four bytes a
+// character, cut and counted in characters).
+ConfigLine make_line(int number, std::string_view raw, bool utf8) {
   ConfigLine line;
   line.number = number;
-  std::string text(raw.substr(0, kConfigLineCollectLength));
+  std::string text(raw.substr(0, utf8 ? 4 * kConfigLineCollectLength : kConfigLineCollectLength));
   if (!text.empty() && text.back() == kLineFeed) text.pop_back();
   if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
   std::string_view whole = raw;
   if (!whole.empty() && whole.back() == kLineFeed) whole.remove_suffix(1);
   if (!whole.empty() && whole.back() == kCarriageReturn) whole.remove_suffix(1);
-  line.length = whole.size();
-  line.text = cut_text(text, kConfigLineKeepLength);
+  if (utf8) {
+    for (std::string_view rest = whole; !rest.empty(); ++line.length) {
+      rest.remove_prefix(std::max<size_t>(utf8_character_length(rest), 1));
+    }
+    line.text = cut_characters(text, kConfigLineKeepLength);
+  } else {
+    line.length = whole.size();
+    line.text = cut_text(text, kConfigLineKeepLength);
+  }
   return line;
 }
 
@@ -55,14 +68,30 @@ uint16_t ConfigLines::read(std::string_view path) {
   std::string bytes;
   const uint16_t code = read_whole_file(path, bytes);
   if (code != 0) return code;
+  std::vector<std::string_view> raw_lines;
   size_t start = byte_order_mark_length(bytes);
   byte_order_mark_ = start != 0;
-  int number = 1;
   while (start < bytes.size()) {
     size_t end = bytes.find(kLineFeed, start);
     end = end == std::string::npos ? bytes.size() : end + 1;
-    lines_.push_back(make_line(number++, std::string_view(bytes).substr(start, end - start)));
+    raw_lines.push_back(std::string_view(bytes).substr(start, end - start));
     start = end;
+  }
+  for (size_t i = 0; i < raw_lines.size(); ++i) {
+    lines_.push_back(make_line(static_cast<int>(i) + 1, raw_lines[i], false));
+  }
+  // With CHARSET UTF-8 the reader takes the lines of the message sections in UTF-8.
+  GeneralSettings settings;
+  const Lookup charset = look_up("CHARSET", section_start("GENERAL"));
+  if (charset.found) settings.charset = upper_case(charset.value);
+  if (!settings.converts_utf8()) return 0;
+  bool in_message = false;
+  for (size_t i = 0; i < raw_lines.size(); ++i) {
+    if (lines_[i].text.starts_with("[")) {
+      in_message = upper_case(lines_[i].text).starts_with("[MESSAGE-");
+    } else if (in_message) {
+      lines_[i] = make_line(static_cast<int>(i) + 1, raw_lines[i], true);
+    }
   }
   return 0;
 }

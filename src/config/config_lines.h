@@ -12,9 +12,11 @@
 namespace quelp {
 
 struct ConfigLine {
-  int number = 0;     // 1 for the first line
-  std::string text;   // as ConfigFile::read_line gives it: no line end, at most 253
-  size_t length = 0;  // characters of the line before the cut
+  int number = 0;    // 1 for the first line
+  std::string text;  // as ConfigFile::read_line gives it: no line end, at most 253
+  // Characters of the line before the cut: bytes, or with CHARSET UTF-8 in a message
+  // section, each well-formed UTF-8 character counted as one (as the reader counts).
+  size_t length = 0;
 };
 
 class ConfigLines {

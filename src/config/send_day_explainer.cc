@@ -110,9 +110,12 @@ std::string matched_days(const DatePart& part, unsigned bits) {
   return text;
 }
 
-}  // namespace
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-std::string never_due_reason(std::string_view send_date) {
+// Why the value, read in its fixed columns, is never due; empty when it can be.
+std::string never_due_as_read(std::string_view send_date) {
   if (send_date.empty()) return "it is empty";
   const DatePart part = read_date_part(send_date);
   if (part.month > 12) return "there is no month " + std::to_string(part.month);
@@ -131,6 +134,35 @@ std::string never_due_reason(std::string_view send_date) {
     return "the day names must follow a separator after the date (\"00-00 ALL\")";
   }
   return "it names no day the rule knows (" + std::string(kKnownDayNames) + ")";
+}
+
+}  // namespace
+
+std::string two_digit_date(std::string_view send_date) {
+  size_t day_digits = 0;
+  while (day_digits < send_date.size() && is_digit(send_date[day_digits])) ++day_digits;
+  if (day_digits < 1 || day_digits > 2 || day_digits >= send_date.size() ||
+      send_date[day_digits] != '-') {
+    return "";
+  }
+  const size_t month_start = day_digits + 1;
+  size_t month_end = month_start;
+  while (month_end < send_date.size() && is_digit(send_date[month_end])) ++month_end;
+  const size_t month_digits = month_end - month_start;
+  if (month_digits < 1 || month_digits > 2 || (day_digits == 2 && month_digits == 2)) return "";
+  std::string padded(2 - day_digits, '0');
+  padded += send_date.substr(0, day_digits);
+  padded += '-';
+  padded.append(2 - month_digits, '0');
+  padded += send_date.substr(month_start);
+  return padded;
+}
+
+std::string never_due_reason(std::string_view send_date) {
+  const std::string reason = never_due_as_read(send_date);
+  const std::string padded = two_digit_date(send_date);
+  if (reason.empty() || padded.empty()) return reason;
+  return "the day and the month need two digits each (\"" + padded + "\")";
 }
 
 std::string why_not_due(std::string_view send_date, uint16_t day, uint16_t month,

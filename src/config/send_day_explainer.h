@@ -21,6 +21,11 @@ std::string why_not_due(std::string_view send_date, uint16_t day, uint16_t month
 // e.g. "no weekday and no ALL after the date".
 std::string never_due_reason(std::string_view send_date);
 
+// The value with its day and month written in two digits each ("01-01 ALL") when it
+// gives one of them in one digit ("1-1 ALL", "01-1 ALL"); empty otherwise. The rule reads
+// fixed columns, so such a value names other days than meant, usually none.
+std::string two_digit_date(std::string_view send_date);
+
 // The words after the date (from the sixth character on) made of letters that are not
 // one of the known names, in order, each once ("WED" in "MON,WED").
 std::vector<std::string> unknown_day_names(std::string_view send_date);

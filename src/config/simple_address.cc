@@ -27,6 +27,7 @@ uint16_t part_number(std::string_view text) {
 }  // namespace
 
 FidoAddress parse_simple_address(std::string_view text) {
+  text = text.substr(0, text.find('@'));
   int colon = position_of(text, ':');
   int slash = position_of(text, '/');
   int dot = position_of(text, '.');
@@ -44,6 +45,34 @@ FidoAddress parse_simple_address(std::string_view text) {
     address.point = part_number(part(text, dot + 1, length - dot));
   }
   return address;
+}
+
+bool read_full_address(std::string_view text, FidoAddress& address) {
+  const size_t at = text.find('@');
+  if (at != std::string_view::npos) {
+    if (at + 1 == text.size()) return false;
+    text = text.substr(0, at);
+  }
+  uint32_t parts[4] = {0, 0, 0, 0};
+  const char separators[] = {':', '/', '.'};
+  size_t part = 0;
+  size_t digits = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      parts[part] = parts[part] * 10 + static_cast<uint32_t>(c - '0');
+      if (parts[part] > 65535) return false;
+      ++digits;
+    } else if (part < 3 && c == separators[part] && digits > 0) {
+      ++part;
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || part < 2) return false;
+  address = FidoAddress{static_cast<uint16_t>(parts[0]), static_cast<uint16_t>(parts[1]),
+                        static_cast<uint16_t>(parts[2]), static_cast<uint16_t>(parts[3])};
+  return true;
 }
 
 }  // namespace quelp

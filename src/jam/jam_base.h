@@ -143,7 +143,8 @@ class JamBase : public MessageBase {
   bool record_present();
   uint16_t load_header_at(uint32_t hdr_offset);
   void take_subfields(bool build_kludges);
-  void append_kludge(std::string_view prefix, std::string_view data);
+  // Adds one line to kludge_text: ^A (when control), prefix, data and CR.
+  void append_kludge(bool control, std::string_view prefix, std::string_view data);
   bool refill_text_buffer();
 
   std::unique_ptr<JamBaseState> state_;

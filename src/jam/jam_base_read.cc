@@ -28,33 +28,43 @@ std::string subfield_text(const JamSubfield& subfield, size_t limit) {
   return std::string(reinterpret_cast<const char*>(subfield.data.data()), n);
 }
 
-// The prefix of the control line rebuilt from a subfield kind; false for kinds that
-// are no control line.
-bool kludge_prefix(uint16_t kind, std::string_view& prefix) {
+// How a subfield kind is given back as a line of the body: the line's start, and
+// whether it is a control line (led by ^A). A SEEN-BY line is a plain line of the body
+// in FidoNet, everything else rebuilt here a control line.
+struct BodyLine {
+  std::string_view prefix;
+  bool control = true;
+};
+
+// The line rebuilt from a subfield kind; false for kinds that are no line of the body.
+bool body_line(uint16_t kind, BodyLine& line) {
   switch (kind) {
     case kJamSubMsgid:
-      prefix = "MSGID: ";
+      line = {"MSGID: "};
       return true;
     case kJamSubReply:
-      prefix = "REPLY: ";
+      line = {"REPLY: "};
       return true;
     case kJamSubPid:
-      prefix = "PID: ";
+      line = {"PID: "};
       return true;
     case kJamSubTrace:
-      prefix = "Via ";
+      line = {"Via "};
       return true;
     case kJamSubKludge:
-      prefix = "";
+      line = {""};
       return true;
     case kJamSubSeenBy:
-      prefix = "SEEN-BY: ";
+      line = {"SEEN-BY: ", false};
       return true;
     case kJamSubPath:
-      prefix = "PATH: ";
+      line = {"PATH: "};
       return true;
     case kJamSubFlags:
-      prefix = "FLAGS: ";
+      line = {"FLAGS: "};
+      return true;
+    case kJamSubTzutc:
+      line = {"TZUTC: "};
       return true;
     default:
       return false;
@@ -124,15 +134,13 @@ uint16_t JamBase::load_header_at(uint32_t hdr_offset) {
   return 0;
 }
 
-void JamBase::append_kludge(std::string_view prefix, std::string_view data) {
+void JamBase::append_kludge(bool control, std::string_view prefix, std::string_view data) {
   JamBaseState& s = *state_;
-  auto put = [&s](char c) {
-    if (s.kludge_length < s.kludge_text.size()) s.kludge_text[s.kludge_length++] = c;
-  };
-  put(kSoh);
-  for (char c : prefix) put(c);
-  for (char c : data) put(c);
-  put(kCr);
+  if (control) s.kludge_text.push_back(kSoh);
+  s.kludge_text.append(prefix);
+  s.kludge_text.append(data);
+  s.kludge_text.push_back(kCr);
+  s.kludge_length = static_cast<uint16_t>(s.kludge_text.size());
 }
 
 // Walks the subfields of the loaded header within subfield_len and within the bytes
@@ -146,7 +154,7 @@ void JamBase::take_subfields(bool build_kludges) {
   JamSubfield subfield;
   while (offset < end && offset < kSubfieldWalkLimit &&
          decode_jam_subfield(area, offset, subfield)) {
-    std::string_view prefix;
+    BodyLine line;
     switch (subfield.lo_id) {
       case kJamSubOrigAddress:
       case kJamSubDestAddress: {
@@ -156,10 +164,10 @@ void JamBase::take_subfields(bool build_kludges) {
         break;
       }
       case kJamSubSenderName:
-        s.from_name = subfield_text(subfield, jam_limits::kName);
+        s.from_name = subfield_text(subfield, jam_limits::kReadName);
         break;
       case kJamSubRecipientName:
-        s.to_name = subfield_text(subfield, jam_limits::kName);
+        s.to_name = subfield_text(subfield, jam_limits::kReadName);
         break;
       case kJamSubSubject:
         s.subject = subfield_text(subfield, jam_limits::kSubject);
@@ -171,8 +179,8 @@ void JamBase::take_subfields(bool build_kludges) {
         if (is_file_request()) s.subject = subfield_text(subfield, jam_limits::kSubject);
         break;
       default:
-        if (build_kludges && kludge_prefix(subfield.lo_id, prefix)) {
-          append_kludge(prefix, subfield_text(subfield, jam_limits::kKludgeData));
+        if (build_kludges && body_line(subfield.lo_id, line)) {
+          append_kludge(line.control, line.prefix, subfield_text(subfield, subfield.data.size()));
         }
         break;
     }
@@ -243,6 +251,7 @@ void JamBase::read_message_header() {
   s.subject.clear();
   s.orig_address = FidoAddress{};
   s.dest_address = FidoAddress{};
+  s.kludge_text.clear();
   s.kludge_length = 0;
   s.header_loaded = false;
   if (!seek_found()) return;
@@ -396,7 +405,7 @@ void JamBase::search_next() {
          offset += jam_subfield_layout::kHeadSize + static_cast<size_t>(subfield.dat_len)) {
       if (subfield.lo_id != kJamSubRecipientName) continue;
       has_recipient = true;
-      s.to_name = subfield_text(subfield, jam_limits::kName);
+      s.to_name = subfield_text(subfield, jam_limits::kReadName);
       const std::string name = upper_case(s.to_name);
       if (name == wanted_1 || name == wanted_2) {
         s.header_loaded = true;

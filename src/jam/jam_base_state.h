@@ -2,7 +2,6 @@
 // header, the message being written or read, and the reading and writing positions.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +16,10 @@ namespace quelp {
 
 namespace jam_limits {
 inline constexpr size_t kBasePath = 124;
-inline constexpr size_t kName = 65;
+// A name this program writes is cut at kWrittenName; one read is taken up to the 100
+// bytes JAM allows for it.
+inline constexpr size_t kWrittenName = 65;
+inline constexpr size_t kReadName = 100;
 inline constexpr size_t kSubject = 100;
 inline constexpr size_t kDateText = 8;
 inline constexpr size_t kTimeText = 5;
@@ -34,8 +36,6 @@ inline constexpr int64_t kIndexLead = 30;
 inline constexpr size_t kTextBuffer = 4001;
 inline constexpr int32_t kTextChunk = 4000;
 inline constexpr int32_t kTextLead = 80;
-inline constexpr size_t kKludgeText = 2001;
-inline constexpr size_t kKludgeData = 240;
 inline constexpr size_t kAddressText = 128;
 // The last-read file is searched kLastReadBlock records at a time.
 inline constexpr uint16_t kLastReadBlock = 100;
@@ -74,7 +74,9 @@ struct JamBaseState {
   int32_t lock_count = 0;
   int32_t index_cache_start = -1;
   uint16_t index_cache_count = 0;
-  std::array<char, jam_limits::kKludgeText> kludge_text{};
+  // The control lines rebuilt from the loaded header's subfields, each whole (they come
+  // from at most kSubfieldRoom bytes of subfields), read before the text.
+  std::string kludge_text;
   uint16_t kludge_length = 0;
 
   // The decoded form of the first 76 bytes of header_buffer: built while writing,

@@ -97,10 +97,10 @@ void JamBase::start_new_message() {
 }
 
 void JamBase::set_from_name(std::string_view name) {
-  state_->from_name = cut_text(name, jam_limits::kName);
+  state_->from_name = cut_text(name, jam_limits::kWrittenName);
 }
 void JamBase::set_to_name(std::string_view name) {
-  state_->to_name = cut_text(name, jam_limits::kName);
+  state_->to_name = cut_text(name, jam_limits::kWrittenName);
 }
 void JamBase::set_subject(std::string_view subject) {
   state_->subject = cut_text(subject, jam_limits::kSubject);

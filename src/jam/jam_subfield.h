@@ -33,6 +33,7 @@ inline constexpr uint16_t kJamSubKludge = 2000;
 inline constexpr uint16_t kJamSubSeenBy = 2001;
 inline constexpr uint16_t kJamSubPath = 2002;
 inline constexpr uint16_t kJamSubFlags = 2003;
+inline constexpr uint16_t kJamSubTzutc = 2004;
 
 struct JamSubfield {
   uint16_t lo_id = 0;

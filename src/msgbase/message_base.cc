@@ -21,6 +21,19 @@ std::string MessageBase::read_visible_line(uint16_t width) {
   return line;
 }
 
+std::string MessageBase::read_stored_line() {
+  std::string line;
+  line_continues = false;
+  while (!is_end_of_text()) {
+    const char c = read_char();
+    if (c == '\r') break;
+    // A base gives NUL where its text ends; inside the text NUL, like LF, is no character.
+    if (c == '\0' || c == '\n') continue;
+    line.push_back(c);
+  }
+  return line;
+}
+
 int32_t MessageBase::get_next_reply() {
   return 0;
 }

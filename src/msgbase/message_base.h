@@ -56,6 +56,11 @@ class MessageBase {
   virtual bool is_end_of_text() = 0;
   virtual std::string read_text_line(uint16_t width) = 0;
   virtual std::string read_visible_line(uint16_t width);
+  // The rest of the current line as stored: every byte up to the next CR (not included)
+  // or the end of the text, however long, with only NUL and LF dropped; 0x8D is a
+  // character of the text here, not a soft CR. Like read_text_line it may give an empty
+  // last piece when it finds the text ended.
+  std::string read_stored_line();
   virtual bool is_line_continued() = 0;
   virtual std::string get_from_name() = 0;
   virtual std::string get_to_name() = 0;

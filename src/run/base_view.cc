@@ -52,6 +52,19 @@ void prepare(MessageView& view, const BaseTarget& target, const ToolOptions& opt
   convert_message_view(view, fallback, to, !options.json);
 }
 
+// A *.MSG directory's walk passes over 1.msg, where tossers keep their high-water mark;
+// a 1.msg with a sender, a recipient or text is a message all the same.
+bool has_real_first_message(MessageBase& base) {
+  base.seek_message(1);
+  if (!base.seek_found() || base.get_position() != 1) return false;
+  const MessageView view = load_message_view(base, true);
+  if (!view.from.empty() || !view.to.empty()) return true;
+  for (const ViewLine& line : view.lines) {
+    if (line.text.find_first_not_of(' ') != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int run_list(const ToolOptions& options) {
@@ -62,7 +75,8 @@ int run_list(const ToolOptions& options) {
   if (!options.json) output_line(list_heading());
   int shown = 0;
   int hidden = 0;
-  for (base->seek_message(0); base->seek_found(); base->seek_next()) {
+  const bool first_message = !target.is_jam && has_real_first_message(*base);
+  for (base->seek_message(first_message ? 1 : 0); base->seek_found(); base->seek_next()) {
     MessageView view = load_message_view(*base, false);
     if (view.deleted && !options.all) {
       ++hidden;

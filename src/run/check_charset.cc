@@ -114,6 +114,10 @@ void check_include_lines(CheckFindings& findings, const SectionLines& section, b
 
 }  // namespace
 
+size_t stored_length(std::string_view value, std::string_view code_page) {
+  return code_page.empty() ? value.size() : utf8_to_code_page(code_page, value).size();
+}
+
 void check_charset(CheckContext& context) {
   CheckFindings& findings = context.findings;
   const GeneralSettings& settings = context.settings;

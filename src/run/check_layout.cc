@@ -99,7 +99,7 @@ void check_file(CheckContext& context) {
 }
 
 std::map<std::string, int> check_section_keys(CheckContext& context, size_t start, size_t end,
-                                              SectionKind kind) {
+                                              SectionKind kind, std::string_view code_page) {
   const auto& lines = context.lines.lines();
   CheckFindings& findings = context.findings;
   std::map<std::string, int> first_line;
@@ -168,8 +168,9 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
                                        " lines: this one and the ones after it are dropped");
           break;
         }
-        if (found.value.size() > kTextLineLength) {
-          findings.warning(number, name + " line of " + std::to_string(found.value.size()) +
+        const size_t stored = stored_length(found.value, code_page);
+        if (stored > kTextLineLength) {
+          findings.warning(number, name + " line of " + std::to_string(stored) +
                                        " characters: the run keeps the first " +
                                        std::to_string(kTextLineLength));
         }

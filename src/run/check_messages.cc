@@ -3,6 +3,8 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "jam/jam_base_state.h"
+#include "msgdir/stored_message.h"
 #include "run/base_readiness.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
@@ -17,38 +19,22 @@ namespace quelp {
 
 namespace {
 
-// Reads zone:net/node or zone:net/node.point strictly: digits only, each part at most
-// 65535. False for anything else.
-bool read_full_address(std::string_view text, FidoAddress& address) {
-  uint32_t parts[4] = {0, 0, 0, 0};
-  const char separators[] = {':', '/', '.'};
-  size_t part = 0;
-  size_t digits = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + static_cast<uint32_t>(c - '0');
-      if (parts[part] > 65535) return false;
-      ++digits;
-    } else if (part < 3 && c == separators[part] && digits > 0) {
-      ++part;
-      digits = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || part < 2) return false;
-  address = FidoAddress{static_cast<uint16_t>(parts[0]), static_cast<uint16_t>(parts[1]),
-                        static_cast<uint16_t>(parts[2]), static_cast<uint16_t>(parts[3])};
-  return true;
-}
-
+// An address the strict form does not read is a warning; for the recipient of a netmail,
+// which the address alone routes, an error.
 void check_address(CheckContext& context, const std::map<std::string, int>& read,
-                   const std::string& key, const std::string& value) {
+                   const std::string& key, const std::string& value, bool routes_netmail) {
   const auto at = read.find(key);
   if (at == read.end()) return;
   const FidoAddress seen = parse_simple_address(value);
   FidoAddress written;
   if (read_full_address(value, written) && written == seen) return;
+  if (routes_netmail) {
+    context.findings.error(at->second, key + " " + value +
+                                           " is no address (zone:net/node[.point][@domain]): a "
+                                           "run addresses the netmail to " +
+                                           format_address(seen));
+    return;
+  }
   context.findings.warning(at->second, key + " " + value + " is read as " + format_address(seen) +
                                            ": write zone:net/node or zone:net/node.point");
 }
@@ -62,6 +48,19 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
     return;
   }
   const int line = at->second;
+  const std::string never = never_due_reason(send_date);
+  // A day or month in one digit shifts the columns: its other findings follow from that.
+  const std::string padded = two_digit_date(send_date);
+  if (!padded.empty()) {
+    if (never.empty()) {
+      findings.warning(line, "SENDDATE " + send_date +
+                                 ": the day and the month need two digits each (\"" + padded +
+                                 "\"); as written the rule matches other days");
+    } else {
+      findings.error(line, "SENDDATE " + send_date + " can never be due: " + never);
+    }
+    return;
+  }
   bool unknown_errors = false;
   for (const std::string& name : unknown_day_names(send_date)) {
     std::string inside;
@@ -81,7 +80,6 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
                                (name == "WED" ? "; Wednesday is spelled WEN" : ""));
     }
   }
-  const std::string never = never_due_reason(send_date);
   if (!never.empty() && !(unknown_errors && never.starts_with("it names no day"))) {
     findings.error(line, "SENDDATE " + send_date + " can never be due: " + never);
   }
@@ -135,6 +133,19 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   }
 }
 
+// A subject wider than the base's field: the base keeps its first bytes.
+void check_subject(CheckContext& context, const std::map<std::string, int>& read,
+                   const OutgoingMessage& message) {
+  const auto at = read.find("SUBJECT");
+  if (at == read.end() || message.area_missing) return;
+  const size_t kept = message.is_jam ? jam_limits::kSubject : kSubjectMax;
+  if (message.subject.size() <= kept) return;
+  context.findings.warning(at->second,
+                           "SUBJECT of " + std::to_string(message.subject.size()) +
+                               " characters: " + (message.is_jam ? "a JAM base" : "a *.msg base") +
+                               " keeps the first " + std::to_string(kept));
+}
+
 void check_message(CheckContext& context, ConfigFile& config, int number) {
   CheckFindings& findings = context.findings;
   const std::string name = "MESSAGE-" + std::to_string(number);
@@ -149,10 +160,11 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
     return;
   }
   const int header_line = line_number_of(context, static_cast<size_t>(header));
-  const std::map<std::string, int> read =
-      check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage);
   MessageDefinition definition;
   read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
+  const std::map<std::string, int> read =
+      check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage,
+                         definition.converted ? definition.code_page : std::string());
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
   if (read.count("SENDERADDRESS") == 0) {
@@ -163,8 +175,8 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   if (netmail && read.count("RECADDRESS") == 0) {
     findings.warning(header_line, "netmail without RECADDRESS: the run addresses it to 0:0/0");
   }
-  check_address(context, read, "SENDERADDRESS", definition.sender_address);
-  check_address(context, read, "RECADDRESS", definition.recipient_address);
+  check_address(context, read, "SENDERADDRESS", definition.sender_address, false);
+  check_address(context, read, "RECADDRESS", definition.recipient_address, netmail);
   if (!netmail && read.count("FLAGS") != 0) {
     findings.warning(read.at("FLAGS"), "FLAGS are for netmail only: ignored in an echo area");
   }
@@ -200,6 +212,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
     return;
   }
   check_area(context, read, header_line, message);
+  check_subject(context, read, message);
 }
 
 // Sections numbered above NUMMSGS are never read.

@@ -42,10 +42,15 @@ int line_number_of(const CheckContext& context, size_t index);
 // section headers.
 void check_file(CheckContext& context);
 // The key lines of one section (start and end as line indexes): unknown keys, keys
-// given twice, key lines the run skips or never reaches, values ending in blanks.
-// Gives the line number of each known key's line that the run reads.
+// given twice, key lines the run skips or never reaches, values ending in blanks, text
+// lines wider than the run keeps. code_page names the set typed UTF-8 text is stored in
+// (empty: stored as typed). Gives the line number of each known key's line that the run
+// reads.
 std::map<std::string, int> check_section_keys(CheckContext& context, size_t start, size_t end,
-                                              SectionKind kind);
+                                              SectionKind kind, std::string_view code_page = {});
+// The bytes a typed value takes when stored: converted into code_page from UTF-8 as the
+// run converts it, or as typed when code_page is empty.
+size_t stored_length(std::string_view value, std::string_view code_page);
 // [General]: the three keys and NUMMSGS.
 void check_general(CheckContext& context, ConfigFile& config);
 // [MESSAGE-1] up to NUMMSGS, and sections beyond it.

@@ -11,6 +11,7 @@
 #include "config/outgoing_message.h"
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
+#include "config/simple_address.h"
 #include "run/base_readiness.h"
 #include "run/dry_run_report.h"
 #include "run/failure_words.h"
@@ -86,6 +87,14 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   }
   block.recipient = recipient_text(message);
   bool include_usable = true;
+  FidoAddress written;
+  if (message.is_netmail && !definition.recipient_address.empty() &&
+      !read_full_address(definition.recipient_address, written)) {
+    block.problem = "RECADDRESS " + definition.recipient_address +
+                    " is no address (zone:net/node[.point][@domain]); a run addresses the "
+                    "netmail to " +
+                    format_address(message.dest_address);
+  }
   if (message.code_page_unknown) {
     block.problem = "unknown CODEPAGE " + message.unknown_code_page +
                     "; a run prints \"Unknown CODEPAGE " + message.unknown_code_page +
@@ -125,9 +134,12 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
 
 int run_dry_run(const ToolOptions& options) {
   PreviewDate date = today_preview_date();
-  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
-    error_output_line("quelp: --date " + options.date + " is no date of the form YYYY-MM-DD");
-    return 2;
+  if (!options.date.empty()) {
+    const std::string problem = preview_date_problem(options.date, date);
+    if (!problem.empty()) {
+      error_output_line("quelp: --date " + problem);
+      return 2;
+    }
   }
   ConfigFile config(options.config_path, kOpenReadDenyNone);
   if (config.failure()) return stops_with(*config.failure());

@@ -3,6 +3,7 @@
 
 #include "support/charset.h"
 #include "support/date_time.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -27,29 +28,57 @@ std::vector<std::string> attribute_flags(MessageBase& base) {
   return flags;
 }
 
+// The text begins with word (in capitals), in any case.
+bool begins_with(std::string_view text, std::string_view word) {
+  return upper_case(text.substr(0, word.size())) == word;
+}
+
 // The value of a control line "^ANAME: value" (or "^ANAME value"), or empty.
 std::string control_value(const std::string& line, std::string_view name) {
   if (line.size() < name.size() + 2 || line[0] != kSoh) return "";
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = line[i + 1];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != name[i]) return "";
-  }
+  if (!begins_with(std::string_view(line).substr(1), name)) return "";
   size_t at = name.size() + 1;
   if (line[at] == ':') ++at;
   if (at < line.size() && line[at] != ' ') return "";
   return line.substr(at);
 }
 
-// Replaces control characters, and in UTF-8 the C1 controls U+0080..U+009F, with "?".
-std::string terminal_safe(std::string_view text, bool utf8) {
+// A SEEN-BY line: a plain line of the body, written in capitals by every tosser.
+bool is_seen_by_line(std::string_view text) {
+  return text.starts_with("SEEN-BY:");
+}
+
+// The tossers' trail of a message: its SEEN-BY lines and its ^APATH lines (a SEEN-BY
+// given as a control line counts too).
+bool is_trail_line(std::string_view text) {
+  if (is_seen_by_line(text)) return true;
+  if (text.empty() || text[0] != kSoh) return false;
+  text.remove_prefix(1);
+  return begins_with(text, "PATH:") || begins_with(text, "SEEN-BY:");
+}
+
+// How the C1 controls (U+0080..U+009F) are written in the terminal's character set.
+enum class C1Form { kNone, kUtf8, kSingleByte };
+
+C1Form c1_form(const std::string& charset) {
+  const std::string name = upper_case(charset);
+  if (name == "UTF-8" || name == "UTF8") return C1Form::kUtf8;
+  // The ISO 8859 sets keep 0x80..0x9F for the C1 controls; the DOS and Windows code pages
+  // have letters there (0x8D is a Cyrillic capital in CP866).
+  if (name.starts_with("ISO-8859") || name.starts_with("ISO8859")) return C1Form::kSingleByte;
+  return C1Form::kNone;
+}
+
+// Replaces control characters, and the C1 controls of the terminal's set, with "?".
+std::string terminal_safe(std::string_view text, C1Form c1) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F ||
+        (c1 == C1Form::kSingleByte && c >= 0x80 && c <= 0x9F)) {
       out.push_back('?');
-    } else if (utf8 && c == 0xC2 && i + 1 < text.size() &&
+    } else if (c1 == C1Form::kUtf8 && c == 0xC2 && i + 1 < text.size() &&
                static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       out.push_back('?');
@@ -105,13 +134,11 @@ MessageView load_message_view(MessageBase& base, bool whole_text) {
   view.first_reply = base.get_first_reply();
   view.next_reply = base.get_next_reply();
   base.rewind_text();
-  bool continued_control = false;
   while (!base.is_end_of_text()) {
     ViewLine line;
-    line.text = base.read_text_line(kViewLineWidth);
-    line.control = continued_control || (!line.text.empty() && line.text[0] == kSoh);
+    line.text = base.read_stored_line();
+    line.control = (!line.text.empty() && line.text[0] == kSoh) || is_seen_by_line(line.text);
     if (!whole_text && !line.control) break;
-    continued_control = line.control && base.is_line_continued();
     // The reader gives an empty last piece when it finds the text ended.
     if (base.is_end_of_text() && line.text.empty()) break;
     view.lines.push_back(std::move(line));
@@ -136,20 +163,23 @@ std::string message_charset(const MessageView& view, const std::string& default_
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal) {
   view.charset = message_charset(view, default_charset);
-  const bool utf8 = to == "UTF-8" || to == "utf-8" || to == "UTF8";
+  const C1Form c1 = c1_form(to);
   auto convert = [&](std::string& text) {
     text = convert_text(view.charset, to, text).text;
-    if (for_terminal) text = terminal_safe(text, utf8);
+    if (for_terminal) text = terminal_safe(text, c1);
   };
   convert(view.from);
   convert(view.to);
   convert(view.subject);
   for (ViewLine& line : view.lines) {
     const bool soh = !line.text.empty() && line.text[0] == kSoh;
-    if (soh) line.text.erase(0, 1);
-    convert(line.text);
-    if (soh && for_terminal) line.text.insert(0, "^A");
-    if (soh && !for_terminal) line.text.insert(0, 1, kSoh);
+    // On a terminal the SEEN-BY and PATH lines read as the tossers print them, bare.
+    const bool bare = for_terminal && is_trail_line(line.text);
+    std::string text = line.text.substr(soh ? 1 : 0);
+    convert(text);
+    line.text.clear();
+    if (soh && !bare) line.text += for_terminal ? "^A" : std::string(1, kSoh);
+    line.text += text;
   }
 }
 

@@ -12,12 +12,10 @@
 
 namespace quelp {
 
-// The width the reader wraps text lines at.
-inline constexpr uint16_t kViewLineWidth = 79;
-
+// One line of the body as stored, up to its CR.
 struct ViewLine {
   std::string text;      // as read, a control line with its leading ^A (character 1)
-  bool control = false;  // a control line, or the wrapped-on part of one
+  bool control = false;  // a control line, or a SEEN-BY line of the tossers
 };
 
 struct MessageView {
@@ -39,8 +37,9 @@ struct MessageView {
 };
 
 // Takes the current message of the base: read_message_header, then the header fields,
-// and the text lines (all of them, or with whole_text false only the control lines at
-// the start, enough to find a CHRS line). Nothing in the base is changed.
+// and the text lines as stored, each whole (all of them, or with whole_text false only
+// the control lines at the start, enough to find a CHRS line). Nothing in the base is
+// changed.
 MessageView load_message_view(MessageBase& base, bool whole_text);
 
 // The character set of the message's text: its CHRS (or CHARSET) control line when it
@@ -49,8 +48,9 @@ std::string message_charset(const MessageView& view, const std::string& default_
 
 // Converts names, subject and text from the message's character set to `to` ("?" for
 // what does not convert) and records the set in view.charset. With for_terminal, control
-// characters other than tab (and C1 controls of a UTF-8 result) become "?" too, so text
-// from a base cannot steer the terminal; the ^A of control lines is shown as "^A".
+// characters other than tab (and the C1 controls of a UTF-8 or ISO 8859 result) become
+// "?" too, so text from a base cannot steer the terminal; the ^A of control lines is
+// shown as "^A", and left off the PATH lines (SEEN-BY lines have none).
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal);
 

@@ -42,25 +42,43 @@ std::string two_digits(unsigned value) {
   return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
+// Why the parts do not make a date of the calendar; empty when they do.
+std::string calendar_problem(std::string_view text, unsigned year, unsigned month, unsigned day) {
+  constexpr std::array<std::string_view, 12> kMonthNames = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  const std::string year_text(text.substr(0, 4));
+  if (year == 0) return "there is no year 0000";
+  if (month < 1 || month > 12) return "there is no month " + std::string(text.substr(5, 2));
+  if (day < 1) return "there is no day 00";
+  const unsigned days = days_in_month(year, month);
+  if (day <= days) return "";
+  if (month == 2 && day == 29) return year_text + " is not a leap year";
+  if (month == 2) return "February " + year_text + " has " + std::to_string(days) + " days";
+  return std::string(kMonthNames[month - 1]) + " has " + std::to_string(days) + " days";
+}
+
 }  // namespace
 
-bool parse_preview_date(std::string_view text, PreviewDate& date) {
+std::string preview_date_problem(std::string_view text, PreviewDate& date) {
   unsigned year = 0;
   unsigned month = 0;
   unsigned day = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  if (!read_digits(text, 0, 4, year) || !read_digits(text, 5, 2, month) ||
-      !read_digits(text, 8, 2, day)) {
-    return false;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !read_digits(text, 0, 4, year) ||
+      !read_digits(text, 5, 2, month) || !read_digits(text, 8, 2, day)) {
+    return std::string(text) + " is no date of the form YYYY-MM-DD";
   }
-  if (year == 0 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
-    return false;
-  }
+  const std::string problem = calendar_problem(text, year, month, day);
+  if (!problem.empty()) return std::string(text) + " is not a date: " + problem;
   date.year = static_cast<uint16_t>(year);
   date.month = static_cast<uint16_t>(month);
   date.day = static_cast<uint16_t>(day);
   date.weekday = weekday_of(year, month, day);
-  return true;
+  return "";
+}
+
+bool parse_preview_date(std::string_view text, PreviewDate& date) {
+  return preview_date_problem(text, date).empty();
 }
 
 PreviewDate today_preview_date() {

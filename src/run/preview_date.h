@@ -16,6 +16,10 @@ struct PreviewDate {
 // True for a date of the Gregorian calendar written as four, two and two digits with
 // "-" between them (years 1 to 9999).
 bool parse_preview_date(std::string_view text, PreviewDate& date);
+// The same, filling date when the text is one; otherwise why not, naming the text:
+// "2027-02-29 is not a date: 2027 is not a leap year", "24.12.2026 is no date of the form
+// YYYY-MM-DD".
+std::string preview_date_problem(std::string_view text, PreviewDate& date);
 // Today by the system clock.
 PreviewDate today_preview_date();
 // "2026-12-24 (Thursday)".

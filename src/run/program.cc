@@ -92,7 +92,8 @@ int run_program(int argc, char** argv) {
     if (!failure) failure = post_message(message, &outcome);
     tally.note(message, outcome);
     if (outcome.result != PostResult::kNotDue) {
-      log.write(outcome_text("MESSAGE-" + std::to_string(number), message, outcome));
+      log.write(outcome_text("MESSAGE-" + std::to_string(number), message, outcome,
+                             definition.code_page));
     }
     if (failure) break;
   }

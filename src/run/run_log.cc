@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/general_settings.h"
+#include "support/charset.h"
+
 namespace quelp {
 
 std::string log_line(const ClockReading& now, uint32_t pid, std::string_view text) {
@@ -15,8 +18,21 @@ std::string log_line(const ClockReading& now, uint32_t pid, std::string_view tex
   return line;
 }
 
+namespace {
+
+// Text stored in charset, as UTF-8; plain ASCII as it is.
+std::string as_utf8(const std::string& text, const std::string& charset) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? text : convert_text(charset, "UTF-8", text).text;
+}
+
+}  // namespace
+
 std::string outcome_text(std::string_view section, const OutgoingMessage& m,
-                         const PostOutcome& outcome) {
+                         const PostOutcome& outcome, std::string_view code_page) {
+  std::string charset = chrs_charset(m.chrs);
+  if (charset.empty()) charset = std::string(code_page.empty() ? kDefaultCodePage : code_page);
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
   const std::string base = std::string(m.is_jam ? "JAM base " : "*.MSG directory ") + m.base_path;
   switch (outcome.result) {
@@ -24,8 +40,8 @@ std::string outcome_text(std::string_view section, const OutgoingMessage& m,
       return "";
     case PostResult::kPosted:
       return "posted " + std::string(section) + " to area " + area + " (" + base + ") as #" +
-             std::to_string(outcome.number) + ", to \"" + m.to_name + "\", subject \"" + m.subject +
-             "\"";
+             std::to_string(outcome.number) + ", to \"" + as_utf8(m.to_name, charset) +
+             "\", subject \"" + as_utf8(m.subject, charset) + "\"";
     case PostResult::kSkipped:
       return "skipped " + std::string(section) + " (area \"" + m.area + "\"): " + outcome.reason;
     case PostResult::kFailed:

@@ -17,9 +17,11 @@ namespace quelp {
 // "2026-12-24 03:00:01 quelp[1234]: text"
 std::string log_line(const ClockReading& now, uint32_t pid, std::string_view text);
 
-// The log line for one message's outcome; empty for a message that was not due.
+// The log line for one message's outcome; empty for a message that was not due. The log
+// is UTF-8: the names and the subject are converted from the message's character set, the
+// one its CHRS line names, else code_page (its CODEPAGE), else CP437.
 std::string outcome_text(std::string_view section, const OutgoingMessage& message,
-                         const PostOutcome& outcome);
+                         const PostOutcome& outcome, std::string_view code_page);
 
 class RunLog {
  public:

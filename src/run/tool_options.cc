@@ -114,8 +114,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     fail("--date and --verbose go with --dry-run only");
   }
   PreviewDate date;
-  if (!options.date.empty() && !parse_preview_date(options.date, date)) {
-    fail("--date " + options.date + " is no date of the form YYYY-MM-DD");
+  if (!options.date.empty()) {
+    const std::string problem = preview_date_problem(options.date, date);
+    if (!problem.empty()) fail("--date " + problem);
   }
   return options;
 }

@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kNameColumn = 20;
 constexpr size_t kFlagsColumn = 12;
+// The width --read wraps the text at for a terminal.
+constexpr size_t kTextWidth = 79;
 
 // Characters of UTF-8 text (bytes that do not continue a character).
 size_t character_count(std::string_view text) {
@@ -21,6 +23,30 @@ size_t character_count(std::string_view text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   }
   return count;
+}
+
+// The byte length of the first `count` characters of UTF-8 text.
+size_t character_bytes(std::string_view text, size_t count) {
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (seen++ == count) break;
+  }
+  return at;
+}
+
+// A line longer than width characters in pieces of at most width: broken after the
+// last blank within the width (the next piece starts behind it), or cut at the width
+// where there is none.
+void add_wrapped(std::vector<std::string>& lines, std::string_view line, size_t width) {
+  while (character_count(line) > width) {
+    const size_t cut = character_bytes(line, width);
+    const size_t blank = line.substr(0, cut).rfind(' ');
+    const size_t end = blank == std::string_view::npos ? cut : blank + 1;
+    lines.emplace_back(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  lines.emplace_back(line);
 }
 
 std::string padded(std::string_view text, size_t width) {
@@ -97,7 +123,7 @@ std::vector<std::string> read_lines(const MessageView& view, bool show_control) 
   };
   for (const ViewLine& line : view.lines) {
     if (line.control && !show_control) continue;
-    lines.push_back(line.text);
+    add_wrapped(lines, line.text, kTextWidth);
   }
   return lines;
 }

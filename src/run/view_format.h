@@ -15,13 +15,14 @@ std::string list_line(const MessageView& view);
 // "3 messages", with the deleted ones that were left out named.
 std::string list_count(int shown, int hidden_deleted);
 
-// The header block, a blank line and the text lines (control lines left out with
-// show_control false).
+// The header block, a blank line and the text lines, each wrapped at 79 characters
+// (control lines and SEEN-BY lines left out with show_control false).
 std::vector<std::string> read_lines(const MessageView& view, bool show_control);
 
 // True when the program was built with JSON output.
 bool json_available();
-// One message as a JSON object on one line; the text lines only with with_text.
+// One message as a JSON object on one line; the text lines only with with_text, each
+// whole as stored.
 std::string message_json(const MessageView& view, bool with_text, bool show_control);
 
 }  // namespace quelp

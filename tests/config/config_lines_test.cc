@@ -30,6 +30,41 @@ TEST(ConfigLinesTest, NumbersLengthsAndLineEnds) {
   EXPECT_EQ(lines.read(dir.file("none")), 2);
 }
 
+// With CHARSET UTF-8 the reader takes a message section's lines in characters; the
+// lines of [General] stay bytes.
+TEST(ConfigLinesTest, MessageLinesInUtf8WithCharset) {
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xD0\x96";  // Ж, two bytes in UTF-8
+  const struct {
+    const char* charset;
+    size_t length;  // of the SUBJECT line
+    std::string value;
+  } cases[] = {
+      {"UTF-8", 208, wide},
+      {"utf8", 208, wide},
+      {"CP437", 408, wide.substr(0, 245)},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    write_file(dir.file("c"), std::string("[General]\nCHARSET ") + c.charset + "\nORIGIN " + wide +
+                                  "\n[MESSAGE-1]\nSUBJECT " + wide + "\n");
+    ConfigLines lines;
+    ASSERT_EQ(lines.read(dir.file("c")), 0);
+    ASSERT_EQ(lines.lines().size(), 5u);
+    EXPECT_EQ(lines.lines()[2].length, 407u);
+    EXPECT_EQ(lines.lines()[2].text.size(), 253u);
+    EXPECT_EQ(lines.lines()[4].length, c.length);
+    const ConfigLines::Lookup found = lines.look_up("SUBJECT", lines.section_start("MESSAGE-1"));
+    ASSERT_TRUE(found.found);
+    EXPECT_EQ(found.value, c.value);
+    ConfigFile config(dir.file("c"));
+    config.find_section("MESSAGE-1");
+    config.set_utf8_lines(c.length == 208);
+    EXPECT_EQ(config.get_value("SUBJECT", ""), c.value);
+  }
+}
+
 TEST(ConfigLinesTest, ByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const std::string mark = "\xEF\xBB\xBF";
   const struct {

@@ -10,11 +10,12 @@ namespace quelp {
 namespace {
 
 constexpr const char* kValues[] = {
-    "00-00 ALL",    "00-00 MON",    "00-00 MON,WEN,FRI", "01-00 ALL", "25-12 ALL",
-    "01-00 MON",    "00/00 SAT",    "00-00 WED",         "00-00",     "",
-    "00-00ALL",     "1-1 ALL",      "00-00 SMALL",       "29-02 ALL", "31-02 ALL",
-    "45-00 ALL",    "00-13 ALL",    "XX-12 ALL",         " 1- 1 ALL", "00-12 SUN",
-    "00-00MON,TUE", "30-04 TUE,THU"};
+    "00-00 ALL",    "00-00 MON",     "00-00 MON,WEN,FRI", "01-00 ALL", "25-12 ALL",
+    "01-00 MON",    "00/00 SAT",     "00-00 WED",         "00-00",     "",
+    "00-00ALL",     "1-1 ALL",       "00-00 SMALL",       "29-02 ALL", "31-02 ALL",
+    "45-00 ALL",    "00-13 ALL",     "XX-12 ALL",         " 1- 1 ALL", "00-12 SUN",
+    "00-00MON,TUE", "30-04 TUE,THU", "1-12 ALL",          "01-1 ALL",  "1-1  ALL",
+    "1-1"};
 
 TEST(SendDayExplainerTest, AgreesWithTheRuleOnEveryDay) {
   const unsigned most_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,12 +62,41 @@ TEST(SendDayExplainerTest, WhyNotDue) {
       {"31-02 ALL", "SENDDATE 31-02 ALL is never due: there is no 31 February"},
       {"45-00 ALL", "SENDDATE 45-00 ALL is never due: there is no day 45"},
       {"00-13 ALL", "SENDDATE 00-13 ALL is never due: there is no month 13"},
+      {"1-1 ALL",
+       "SENDDATE 1-1 ALL is never due: the day and the month need two digits each (\"01-01 "
+       "ALL\")"},
+      {"24-1 ALL",
+       "SENDDATE 24-1 ALL is never due: the day and the month need two digits each (\"24-01 "
+       "ALL\")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(why_not_due(c.value, 24, 12, 4), c.reason);
   }
   EXPECT_EQ(why_not_due("00-00 THU", 24, 12, 4), "");
+}
+
+TEST(SendDayExplainerTest, TwoDigitDate) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1-1 ALL", "01-01 ALL"},
+      {"1-12 MON", "01-12 MON"},
+      {"01-1 ALL", "01-01 ALL"},
+      {"1-1", "01-01"},
+      {"1-1  ALL", "01-01  ALL"},
+      {"01-01 ALL", ""},
+      {"00-00", ""},
+      {" 1- 1 ALL", ""},
+      {"123-1 ALL", ""},
+      {"1-123 ALL", ""},
+      {"1/1 ALL", ""},
+      {"1-", ""},
+      {"", ""},
+      {"XX-1 ALL", ""},
+  };
+  for (const auto& [value, padded] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(two_digit_date(value), padded);
+  }
 }
 
 TEST(SendDayExplainerTest, UnknownDayNames) {

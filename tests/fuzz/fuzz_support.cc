@@ -68,6 +68,12 @@ void read_text_every_way(MessageBase& base) {
     base.read_char();
   }
   base.rewind_text();
+  StepLimit stored("reading stored lines", kTextSteps);
+  while (!base.is_end_of_text()) {
+    stored.step();
+    base.read_stored_line();
+  }
+  base.rewind_text();
   StepLimit visible("reading visible lines", kTextSteps);
   while (!base.is_end_of_text()) {
     visible.step();

@@ -3,81 +3,19 @@
 // and in header and index, and an index record pointing beyond the header file.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "jam/jam_crc.h"
 #include "jam_test_util.h"
 #include "support/date_time.h"
 
 namespace quelp {
 namespace {
 
+using testing::ForeignMessage;
+using testing::subfield;
 using testing::TempDir;
-
-struct ForeignMessage {
-  std::string to;  // no recipient subfield when empty
-  std::string subject;
-  uint32_t attribute = 0;
-  bool index_deleted = false;  // the index record says deleted too
-  bool index_beyond = false;   // the index record points past the end of the header file
-};
-
-std::string bytes_of(std::span<const uint8_t> bytes) {
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::string subfield(uint16_t id, const std::string& data) {
-  std::vector<uint8_t> bytes(8 + data.size());
-  encode_jam_subfield(id, data, bytes);
-  return bytes_of(bytes);
-}
-
-const DateTimeParts kWritten{2025, 3, 9, 8, 7, 0};
-
-// Writes stem.jhr, .jdt, .jdx and .jlr for the messages, numbered from first on.
-void write_foreign_base(const std::string& stem, uint32_t first,
-                        const std::vector<ForeignMessage>& messages) {
-  JamBaseHeader base = new_jam_base_header(1700000000);
-  base.base_msg_num = first;
-  std::string jhr(1024, '\0'), jdt, jdx;
-  for (size_t i = 0; i < messages.size(); ++i) {
-    const ForeignMessage& m = messages[i];
-    std::string subfields = subfield(kJamSubSenderName, "Foreign Writer");
-    if (!m.to.empty()) subfields += subfield(kJamSubRecipientName, m.to);
-    subfields += subfield(kJamSubSubject, m.subject);
-    const std::string text = "Text of " + m.subject + "\r";
-    JamMessageHeader h;
-    h.signature = kJamSignature;
-    h.revision = 1;
-    h.subfield_len = static_cast<uint32_t>(subfields.size());
-    h.date_written = static_cast<uint32_t>(date_time_to_unix(kWritten));
-    h.msg_num = first + static_cast<uint32_t>(i);
-    h.attribute = m.attribute | kJamAttrTypeEcho;
-    h.txt_offset = static_cast<uint32_t>(jdt.size());
-    h.txt_len = static_cast<uint32_t>(text.size());
-    h.msgid_crc = h.reply_crc = h.password_crc = 0xFFFFFFFF;
-    std::array<uint8_t, 76> head{};
-    encode_jam_message_header(h, head);
-    JamIndexRecord record{name_crc(m.to), static_cast<uint32_t>(jhr.size())};
-    if (m.index_deleted) record = {kJamIndexDeleted, kJamIndexDeleted};
-    if (m.index_beyond) record.hdr_offset = 0x00100000;
-    std::array<uint8_t, 8> index{};
-    encode_jam_index_record(record, index);
-    jhr += bytes_of(head) + subfields;
-    jdt += text;
-    jdx += bytes_of(index);
-    if ((m.attribute & kJamAttrDeleted) == 0 && !m.index_beyond) ++base.active_msgs;
-  }
-  std::array<uint8_t, 1024> block{};
-  encode_jam_base_header(base, block);
-  jhr.replace(0, block.size(), bytes_of(block));
-  testing::write_file(stem + ".jhr", jhr);
-  testing::write_file(stem + ".jdt", jdt);
-  testing::write_file(stem + ".jdx", jdx);
-  testing::write_file(stem + ".jlr", "");
-}
+using testing::write_foreign_base;
 
 class ForeignJamTest : public ::testing::Test {
  protected:
@@ -153,6 +91,45 @@ TEST_F(ForeignJamTest, MessageToNobodyReadsWhole) {
   EXPECT_EQ(base_.get_subject(), "eleven, to nobody");
   base_.rewind_text();
   EXPECT_EQ(base_.read_text_line(79), "Text of eleven, to nobody");
+}
+
+// A tosser's message: names up to JAM's 100 bytes, the zone offset, SEEN-BY and PATH
+// subfields, and more control data than a few lines: each comes back as its line, whole.
+TEST(ForeignJamSubfields, ReadBackAsTheLinesTheyStandFor) {
+  TempDir dir;
+  const std::string stem = dir.file("tossed");
+  const std::string long_name = std::string(60, 'N') + std::string(40, 'n');
+  std::string seen_by;
+  std::vector<std::string> expected = {"\x01MSGID: 2:5020/1 0b2d88c0", "\x01TZUTC: 0300",
+                                       "\x01" + std::string(300, 'k')};
+  for (int i = 0; i < 40; ++i) {
+    const std::string nodes = "5020/" + std::to_string(1000 + i) + std::string(60, ' ') + "5021/1";
+    seen_by += subfield(kJamSubSeenBy, nodes);
+    expected.push_back("SEEN-BY: " + nodes);
+  }
+  expected.push_back("\x01PATH: 5020/1 9999");
+  expected.push_back("Text of tossed");
+  testing::ForeignContent content;
+  content.from = long_name;
+  content.more_subfields = subfield(kJamSubMsgid, "2:5020/1 0b2d88c0") +
+                           subfield(kJamSubTzutc, "0300") +
+                           subfield(kJamSubKludge, std::string(300, 'k')) + seen_by +
+                           subfield(kJamSubPath, "5020/1 9999");
+  write_foreign_base(stem, 1, {{long_name + "cut", "tossed"}}, content);
+  JamBase base;
+  base.set_base_path(stem);
+  ASSERT_EQ(base.open_base(), 0);
+  base.seek_message(1);
+  base.read_message_header();
+  ASSERT_EQ(base.last_error(), 0);
+  EXPECT_EQ(base.get_from_name(), long_name);
+  EXPECT_EQ(base.get_to_name(), long_name);
+  base.rewind_text();
+  std::vector<std::string> lines;
+  for (int guard = 0; guard < 100 && !base.is_end_of_text(); ++guard) {
+    lines.push_back(base.read_stored_line());
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 // The reader's time text keeps its blank-padded hour; a listing shows it zero-padded, as

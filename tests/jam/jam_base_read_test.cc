@@ -256,13 +256,19 @@ TEST_F(JamReadTest, ControlLinesComeFirstThenTheText) {
   EXPECT_EQ(all.substr(all.size() - 12), "Hello\rWorld\r");
 }
 
-TEST_F(JamReadTest, LongKludgeDataGivesItsFirst240Characters) {
-  save(Draft{}.with_kludges({"\x01" + std::string(250, 'k')}));
+TEST_F(JamReadTest, StoredLinesComeWholeControlLinesFirst) {
+  save(Draft{}
+           .with_kludges({"\x01" + std::string(250, 'k'), "\x01PATH: 280/5555"})
+           .with_text("\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4\r" + std::string(300, 'x') + "\r"));
   open_reader();
   load(1);
-  const auto l = lines(255);
-  ASSERT_GE(l.size(), 1u);
-  EXPECT_EQ(l[0], "\x01" + std::string(240, 'k'));
+  std::vector<std::string> got;
+  for (int guard = 0; guard < 20 && !reader_->is_end_of_text(); ++guard) {
+    got.push_back(reader_->read_stored_line());
+  }
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"\x01" + std::string(250, 'k'), "\x01PATH: 280/5555",
+                                      "\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4", std::string(300, 'x')}));
 }
 
 TEST_F(JamReadTest, ThreeLettersAndCr) {

@@ -1,18 +1,23 @@
 // Helpers for the JAM base tests: the four files read back and decoded independently
-// of JamBase, write faults aimed at one file, and scoped process settings.
+// of JamBase, write faults aimed at one file, scoped process settings, and a base
+// written byte by byte as other programs write one.
 #pragma once
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "jam/jam_base.h"
 #include "jam/jam_base_header.h"
+#include "jam/jam_crc.h"
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
 #include "jam/jam_subfield.h"
+#include "support/date_time.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "test_util.h"
@@ -179,6 +184,79 @@ inline void make_base(const std::string& stem) {
   JamBase base;
   base.set_base_path(stem);
   if (base.create_base(0, 0) != 0) abort();
+}
+
+// A JAM base as other programs write one, byte by byte: the messages' header fields, and
+// what they all carry beside them.
+struct ForeignMessage {
+  std::string to;  // no recipient subfield when empty
+  std::string subject;
+  uint32_t attribute = 0;
+  bool index_deleted = false;  // the index record says deleted too
+  bool index_beyond = false;   // the index record points past the end of the header file
+};
+
+struct ForeignContent {
+  std::string from = "Foreign Writer";
+  std::string more_subfields;  // encoded subfields after the subject
+  std::string text;            // the text; empty: "Text of SUBJECT\r"
+};
+
+inline std::string span_text(std::span<const uint8_t> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// One subfield, encoded.
+inline std::string subfield(uint16_t id, const std::string& data) {
+  std::vector<uint8_t> bytes(8 + data.size());
+  encode_jam_subfield(id, data, bytes);
+  return span_text(bytes);
+}
+
+inline constexpr DateTimeParts kForeignWritten{2025, 3, 9, 8, 7, 0};
+
+// Writes stem.jhr, .jdt, .jdx and .jlr for the messages, numbered from first on.
+inline void write_foreign_base(const std::string& stem, uint32_t first,
+                               const std::vector<ForeignMessage>& messages,
+                               const ForeignContent& content = {}) {
+  JamBaseHeader base = new_jam_base_header(1700000000);
+  base.base_msg_num = first;
+  std::string jhr(1024, '\0'), jdt, jdx;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const ForeignMessage& m = messages[i];
+    std::string subfields = subfield(kJamSubSenderName, content.from);
+    if (!m.to.empty()) subfields += subfield(kJamSubRecipientName, m.to);
+    subfields += subfield(kJamSubSubject, m.subject) + content.more_subfields;
+    const std::string text = content.text.empty() ? "Text of " + m.subject + "\r" : content.text;
+    JamMessageHeader h;
+    h.signature = kJamSignature;
+    h.revision = 1;
+    h.subfield_len = static_cast<uint32_t>(subfields.size());
+    h.date_written = static_cast<uint32_t>(date_time_to_unix(kForeignWritten));
+    h.msg_num = first + static_cast<uint32_t>(i);
+    h.attribute = m.attribute | kJamAttrTypeEcho;
+    h.txt_offset = static_cast<uint32_t>(jdt.size());
+    h.txt_len = static_cast<uint32_t>(text.size());
+    h.msgid_crc = h.reply_crc = h.password_crc = 0xFFFFFFFF;
+    std::array<uint8_t, 76> head{};
+    encode_jam_message_header(h, head);
+    JamIndexRecord record{name_crc(m.to), static_cast<uint32_t>(jhr.size())};
+    if (m.index_deleted) record = {kJamIndexDeleted, kJamIndexDeleted};
+    if (m.index_beyond) record.hdr_offset = 0x00100000;
+    std::array<uint8_t, 8> index{};
+    encode_jam_index_record(record, index);
+    jhr += span_text(head) + subfields;
+    jdt += text;
+    jdx += span_text(index);
+    if ((m.attribute & kJamAttrDeleted) == 0 && !m.index_beyond) ++base.active_msgs;
+  }
+  std::array<uint8_t, 1024> block{};
+  encode_jam_base_header(base, block);
+  jhr.replace(0, block.size(), span_text(block));
+  write_file(stem + ".jhr", jhr);
+  write_file(stem + ".jdt", jdt);
+  write_file(stem + ".jdx", jdx);
+  write_file(stem + ".jlr", "");
 }
 
 }  // namespace quelp::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,23 @@ using testing::TempDir;
 const std::string kNul(1, '\0');
 std::string soh(const std::string& text) {
   return std::string(1, kSoh) + text;
+}
+
+// The lines `read` takes, one after the other, from a message with the body, stored alone
+// in a base of its own.
+std::vector<std::string> lines_read(const std::string& body,
+                                    const std::function<std::string(MessageBase&)>& read) {
+  TempDir dir;
+  MsgDirBase base;
+  base.set_base_path(dir.path());
+  std::vector<std::string> got;
+  if (base.open_base() != 0) return {"(no base)"};
+  base.start_new_message();
+  base.write_text(body);
+  if (base.save_message() != 0) return {"(not saved)"};
+  base.read_message_header();
+  for (int guard = 0; guard < 20 && !base.is_end_of_text(); ++guard) got.push_back(read(base));
+  return got;
 }
 
 // A base in its own directory, holding messages with the given bodies as 2.msg, 3.msg...
@@ -74,19 +92,28 @@ TEST_F(DefaultBodies, VisibleLinesSkipControlLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    TempDir dir;
-    MsgDirBase base;
-    base.set_base_path(dir.path());
-    ASSERT_EQ(base.open_base(), 0);
-    base.start_new_message();
-    base.write_text(c.body);
-    ASSERT_EQ(base.save_message(), 0);
-    base.read_message_header();
-    std::vector<std::string> got;
-    for (int guard = 0; guard < 20 && !base.is_end_of_text(); ++guard) {
-      got.push_back(base.read_visible_line(79));
-    }
-    EXPECT_EQ(got, c.visible);
+    EXPECT_EQ(lines_read(c.body, [](MessageBase& base) { return base.read_visible_line(79); }),
+              c.visible);
+  }
+}
+
+TEST_F(DefaultBodies, StoredLinesEndOnlyAtTheirCr) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // 0x8D is a character of the text (CP866 capital EN), not a soft CR.
+      {"\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4\r", {"\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4", ""}},
+      // No width: a line longer than any reader's buffer comes whole.
+      {std::string(300, 'a') + " " + std::string(300, 'b') + "\rnext\r",
+       {std::string(300, 'a') + " " + std::string(300, 'b'), "next", ""}},
+      // LF is dropped; empty lines stay; the last line may lack its CR.
+      {"one\r\ntwo\r\r" + soh("Via x") + "\rtail", {"one", "two", "", soh("Via x"), "tail"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(lines_read(c.body, [](MessageBase& base) { return base.read_stored_line(); }),
+              c.lines);
   }
 }
 

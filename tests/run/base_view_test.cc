@@ -9,6 +9,7 @@
 #include "jam/jam_base.h"
 #include "jam/jam_base_header.h"
 #include "jam/jam_message_header.h"
+#include "jam/jam_subfield.h"
 #include "jam/jam_test_util.h"
 #include "msgdir/msg_dir_test_util.h"
 #include "support/little_endian.h"
@@ -62,6 +63,18 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
                   " " + std::to_string(info.st_mode) + " " + read_file(path);
   }
   return files;
+}
+
+// The bytes of a *.MSG file: a header with the names and subject, dated 5 January 2026,
+// and the body with its closing NUL.
+std::string msg_file(const std::string& from, const std::string& to, const std::string& subject,
+                     const std::string& body) {
+  StoredHeader h;
+  h.from_name = from;
+  h.to_name = to;
+  h.subject = subject;
+  h.date_field = "05 Jan 26  21:04:09";
+  return testing::stored_message_bytes(h, body + std::string(1, '\0'));
 }
 
 // Posts one message into a JAM base through the base's own writing operations.
@@ -126,15 +139,15 @@ void make_jam_fixture(const std::string& stem) {
   write_file(stem + ".jhr", header);
 }
 
-// A *.MSG directory as tossers leave it: 1.msg their high-water mark, upper-case and
-// zero-padded names, and gaps between the numbers.
+// A *.MSG directory as tossers leave it: 1.msg their high-water mark (no names, no
+// text), upper-case and zero-padded names, and gaps between the numbers.
 void make_msg_fixture(const TempDir& dir, const std::string& sub) {
   ASSERT_EQ(mkdir(dir.file(sub).c_str(), 0777), 0);
   auto store = [&](const std::string& name, const std::string& subject, uint16_t attributes,
                    const std::string& body) {
     StoredHeader h;
-    h.from_name = "Hub Bot";
-    h.to_name = "Sysop";
+    h.from_name = name == "1.msg" ? "" : "Hub Bot";
+    h.to_name = name == "1.msg" ? "" : "Sysop";
     h.subject = subject;
     h.date_field = "05 Jan 26  21:04:09";
     h.orig_net = 280;
@@ -250,7 +263,7 @@ TEST_F(BaseViewTest, ListsAndReadsAMsgDirectory) {
             "^AMSGID: 2:280/1 12345678\n"
             "Caf\xc3\xa9 au lait\n");
 
-  // Lines are wrapped at 79 columns as the reader wraps them.
+  // On a terminal lines are wrapped at 79 columns.
   run = run_tool(dir_.path(), "--read msgs 12 --no-kludges");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("\n\n" + std::string(70, 'a') + " \n" + std::string(20, 'b') + "\n"),
@@ -259,19 +272,145 @@ TEST_F(BaseViewTest, ListsAndReadsAMsgDirectory) {
   EXPECT_EQ(run.out.find("Via"), std::string::npos) << run.out;
 }
 
+TEST_F(BaseViewTest, AFirstMessageIsListedAndAHighWaterMarkIsNot) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* body;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"", "", "", false},   {"", "", "\r \r", false}, {"Hub Sysop", "", "", true},
+      {"", "All", "", true}, {"", "", "Text\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + "|" + c.to + "|" + c.body);
+    TempDir dir;
+    write_file(dir.file("1.msg"), msg_file(c.from, c.to, "First", c.body));
+    write_file(dir.file("2.msg"), msg_file("Hub Sysop", c.to, "Second", "Text\r"));
+    ToolRun run = run_tool(dir.path(), "--list .");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out.find("First") != std::string::npos, c.listed) << run.out;
+    EXPECT_NE(run.out.find(c.listed ? "Second\n2 messages\n" : "Second\n1 message\n"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+// A tosser's echomail in CP866, in a JAM base and a *.MSG directory: a name of JAM's full
+// 100 bytes, the TZUTC subfield, SEEN-BY and PATH, 0x8D (capital EN) in the text, and a
+// stored line longer than a terminal's.
+class TossedMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string text = "\x8d\xae\xa2\xeb\xa9 \xa3\xae\xa4!\r" + long_line_ +
+                             "\rPATH: a text line\r" + " * Origin: Hub (2:5020/1)\r";
+    testing::ForeignContent content;
+    content.from = long_name_;
+    content.more_subfields = testing::subfield(kJamSubMsgid, "2:5020/1 0b2d88c0") +
+                             testing::subfield(kJamSubTzutc, "0300") +
+                             testing::subfield(kJamSubKludge, "CHRS: CP866 2") +
+                             testing::subfield(kJamSubSeenBy, "5020/1 9999") +
+                             testing::subfield(kJamSubPath, "5020/1");
+    content.text = text;
+    testing::write_foreign_base(dir_.file("tossed"), 1, {{"All", "New year"}}, content);
+
+    ASSERT_EQ(mkdir(dir_.file("msgs").c_str(), 0777), 0);
+    write_file(dir_.file("msgs/1.msg"),
+               msg_file("Hub Sysop", "All", "New year",
+                        "\x01MSGID: 2:5020/1 0b2d88c1\r\x01TZUTC: 0300\r\x01"
+                        "CHRS: CP866 2\r" +
+                            text + "SEEN-BY: 5020/1 9999\r\x01PATH: 5020/1\r"));
+  }
+
+  TempDir dir_;
+  const std::string long_name_ = std::string(50, 'N') + std::string(50, 'n');
+  const std::string long_line_ = std::string(100, 'x') + " " + std::string(50, 'y');
+  const std::string new_year_ =
+      "\xd0\x9d\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9 \xd0\xb3\xd0\xbe\xd0\xb4!";
+};
+
+TEST_F(TossedMessageTest, TextShowsEveryStoredCharacterAndTheTrailBare) {
+  const std::string text_lines = new_year_ + "\n" + std::string(79, 'x') + "\n" +
+                                 std::string(21, 'x') + " " + std::string(50, 'y') + "\n" +
+                                 "PATH: a text line\n * Origin: Hub (2:5020/1)\n";
+  ToolRun run = run_tool(dir_.path(), "--read tossed 1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Message: 1\n"
+            "From:    " +
+                long_name_ +
+                "\n"
+                "To:      All\n"
+                "Subject: New year\n"
+                "Date:    03-09-25 08:07\n"
+                "Flags:   none\n"
+                "Links:   none\n"
+                "\n"
+                "^AMSGID: 2:5020/1 0b2d88c0\n"
+                "^ATZUTC: 0300\n"
+                "^ACHRS: CP866 2\n"
+                "SEEN-BY: 5020/1 9999\n"
+                "PATH: 5020/1\n" +
+                text_lines);
+  run = run_tool(dir_.path(), "--read msgs 1");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n\n^AMSGID: 2:5020/1 0b2d88c1\n^ATZUTC: 0300\n^ACHRS: CP866 2\n" +
+                         text_lines + "SEEN-BY: 5020/1 9999\nPATH: 5020/1\n"),
+            std::string::npos)
+      << run.out;
+
+  // Without the control lines the trail goes too.
+  for (const char* base : {"tossed", "msgs"}) {
+    run = run_tool(dir_.path(), std::string("--read ") + base + " 1 --no-kludges");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("Links:   none\n\n" + text_lines), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("SEEN-BY"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("PATH: 5020/1"), std::string::npos) << run.out;
+  }
+
+  run = run_tool(dir_.path(), "--list tossed");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(" 08:07  " + long_name_ + "  All  "), std::string::npos) << run.out;
+}
+
+#if QUELP_HAVE_JSON
+
+TEST_F(TossedMessageTest, JsonGivesEachStoredLineWhole) {
+  ToolRun run = run_tool(dir_.path(), "--read tossed 1 --json");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  nlohmann::json message = nlohmann::json::parse(run.out);
+  EXPECT_EQ(message["from"], long_name_);
+  EXPECT_EQ(message["text"],
+            nlohmann::json::array({"\x01MSGID: 2:5020/1 0b2d88c0", "\x01TZUTC: 0300",
+                                   "\x01"
+                                   "CHRS: CP866 2",
+                                   "SEEN-BY: 5020/1 9999", "\x01PATH: 5020/1", new_year_,
+                                   long_line_, "PATH: a text line", " * Origin: Hub (2:5020/1)"}));
+  run = run_tool(dir_.path(), "--read msgs 1 --json");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  message = nlohmann::json::parse(run.out);
+  EXPECT_EQ(message["text"],
+            nlohmann::json::array({"\x01MSGID: 2:5020/1 0b2d88c1", "\x01TZUTC: 0300",
+                                   "\x01"
+                                   "CHRS: CP866 2",
+                                   new_year_, long_line_, "PATH: a text line",
+                                   " * Origin: Hub (2:5020/1)", "SEEN-BY: 5020/1 9999",
+                                   "\x01PATH: 5020/1"}));
+  run = run_tool(dir_.path(), "--read msgs 1 --json --no-kludges");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["text"],
+            nlohmann::json::array(
+                {new_year_, long_line_, "PATH: a text line", " * Origin: Hub (2:5020/1)"}));
+}
+
+#endif
+
 TEST_F(BaseViewTest, ControlCharactersCannotSteerTheTerminal) {
   ASSERT_EQ(mkdir(dir_.file("odd").c_str(), 0777), 0);
-  StoredHeader h;
-  h.from_name = "Eve";
-  h.to_name = "All";
-  h.subject = "\x1b[2Jcleared";
-  h.date_field = "05 Jan 26  21:04:09";
-  write_file(dir_.file("odd/2.msg"),
-             testing::stored_message_bytes(h,
-                                           "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
-                                           "\x01"
-                                           "CHRS: LATIN-1 2\r\x85 is a C1 control\r" +
-                                               std::string(1, '\0')));
+  write_file(dir_.file("odd/2.msg"), msg_file("Eve", "All", "\x1b[2Jcleared",
+                                              "bell\x07 and \x1b]0;title\x07 tab\tkept\r"
+                                              "\x01"
+                                              "CHRS: LATIN-1 2\r\x85 is a C1 control\r"));
   ToolRun run = run_tool(dir_.path(), "--read odd 2 --no-kludges");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Subject: ?[2Jcleared\n"), std::string::npos) << run.out;

@@ -182,6 +182,16 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 SMALL\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:6: warning: SENDDATE: SMALL is no day name, but the rule finds ALL in it"}},
+      {"day and month in one digit",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 1-1 ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
+       {"C.CFG:6: error: SENDDATE 1-1 ALL can never be due: the day and the month need two digits "
+        "each (\"01-01 ALL\")"}},
+      {"month in one digit, due on other days",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 01-1  ALL\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
+       {"C.CFG:6: warning: SENDDATE 01-1  ALL: the day and the month need two digits each "
+        "(\"01-01  ALL\"); as written the rule matches other days"}},
       {"day no number",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE XX-12 ALL\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
@@ -191,11 +201,26 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
                               "AREA NETMAIL\nRECADDRESS 2:280/1\n"),
        {"C.CFG:7: warning: SENDERADDRESS 2:280 is read as 2:0/0: write zone:net/node or "
         "zone:net/node.point"}},
-      {"address with domain",
+      {"addresses with domain",
+       kGeneral +
+           std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555.1@fidonet\n"
+                       "RECADDRESS 2:280/1@fidonet\nAREA NETMAIL\n"),
+       {}},
+      {"netmail recipient that is no address",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
-                              "RECADDRESS 2:280/1@fidonet\nAREA NETMAIL\n"),
-       {"C.CFG:8: warning: RECADDRESS 2:280/1@fidonet is read as 2:280/0: write zone:net/node "
-        "or zone:net/node.point"}},
+                              "RECADDRESS 2:280\nAREA NETMAIL\n"),
+       {"C.CFG:8: error: RECADDRESS 2:280 is no address (zone:net/node[.point][@domain]): a run "
+        "addresses the netmail to 2:0/0"}},
+      {"netmail recipient with an empty domain",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
+                              "RECADDRESS 2:280/1@\nAREA NETMAIL\n"),
+       {"C.CFG:8: error: RECADDRESS 2:280/1@ is no address (zone:net/node[.point][@domain]): a "
+        "run addresses the netmail to 2:280/1"}},
+      {"echomail recipient that is no address",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
+                              "RECADDRESS Sysop\nAREA LOCAL\n"),
+       {"C.CFG:8: warning: RECADDRESS Sysop is read as 0:0/0: write zone:net/node or "
+        "zone:net/node.point"}},
       {"no sender address",
        kGeneral +
            std::string("[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
@@ -233,7 +258,20 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
        {"C.CFG:10: warning: MSGTEXT line of 81 characters: the run keeps the first 80"}},
       {"line too long",
        kGeneral + message_with("SUBJECT " + std::string(250, 's') + "\n"),
-       {"C.CFG:10: warning: line of 258 characters: the run reads only the first 253"}},
+       {"C.CFG:10: warning: line of 258 characters: the run reads only the first 253",
+        "C.CFG:10: warning: SUBJECT of 245 characters: a *.msg base keeps the first 71"}},
+      {"subject wider than a *.msg base keeps",
+       kGeneral + message_with("SUBJECT " + std::string(72, 's') + "\n", "LOCAL"),
+       {"C.CFG:10: warning: SUBJECT of 72 characters: a *.msg base keeps the first 71"}},
+      {"subject as wide as a *.msg base keeps",
+       kGeneral + message_with("SUBJECT " + std::string(71, 's') + "\n"),
+       {}},
+      {"subject wider than a JAM base keeps",
+       kGeneral + message_with("SUBJECT " + std::string(101, 's') + "\n", "JAMAREA"),
+       {"C.CFG:10: warning: SUBJECT of 101 characters: a JAM base keeps the first 100"}},
+      {"subject as wide as a JAM base keeps",
+       kGeneral + message_with("SUBJECT " + std::string(100, 's') + "\n", "JAMAREA"),
+       {}},
       {"origin too long",
        kGeneral + message_with("ORIGIN " + std::string(51, 'o') + "\n", "LOCAL"),
        {"C.CFG:10: warning: ORIGIN of 51 characters: the run keeps the first 50"}},
@@ -340,7 +378,13 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
 // not, unknown code pages and a CHRS naming another set.
 TEST_F(ConfigCheckTest, CharacterSetFindings) {
   const std::string general = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n";
-  const std::string oe = "\xC3\xB6";  // ö
+  const std::string oe = "\xC3\xB6";        // ö
+  const std::string cyrillic = "\xD0\x96";  // Ж, one byte in CP866
+  const auto repeat = [](const std::string& text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
   const struct {
     const char* what;
     std::string config;
@@ -384,6 +428,33 @@ TEST_F(ConfigCheckTest, CharacterSetFindings) {
        general + "CHARSET UTF-8\n" + message_with("INCLUDE utf8.txt\n"),
        {"C.CFG:11: warning: INCLUDE utf8.txt line 3: \"\xE2\x82\xAC\" is not in CP437: the run "
         "stores \"?\" for it"}},
+      {"widths count the bytes stored in the code page",
+       general + "CHARSET UTF-8\n" +
+           message_with("CODEPAGE CP866\nSUBJECT " + repeat(cyrillic, 71) + "\nMSGTEXT " +
+                        repeat(cyrillic, 80) + "\nORIGIN " + repeat(cyrillic, 50) + "\n"),
+       {}},
+      {"widths beyond what is stored in the code page",
+       general + "CHARSET UTF-8\n" +
+           message_with("CODEPAGE CP866\nSUBJECT " + repeat(cyrillic, 72) + "\nMSGTEXT " +
+                        repeat(cyrillic, 81) + "\nORIGIN " + repeat(cyrillic, 51) + "\n"),
+       {"C.CFG:12: warning: SUBJECT of 72 characters: a *.msg base keeps the first 71",
+        "C.CFG:13: warning: MSGTEXT line of 81 characters: the run keeps the first 80",
+        "C.CFG:14: warning: ORIGIN of 51 characters: the run keeps the first 50"}},
+      {"a long line counts characters with CHARSET",
+       general + "CHARSET UTF-8\n" +
+           message_with("CODEPAGE CP866\nRECNAME " + repeat(cyrillic, 245) + "\nRECNAME " +
+                        repeat(cyrillic, 246) + "\n"),
+       {"C.CFG:13: warning: line of 254 characters: the run reads only the first 253",
+        "C.CFG:13: warning: RECNAME given again (first on line 12): the first one counts"}},
+      {"widths count UTF-8 bytes without CHARSET",
+       general + message_with("SUBJECT " + repeat(cyrillic, 36) + "\nMSGTEXT " +
+                              repeat(cyrillic, 41) + "\n"),
+       {"C.CFG:10: warning: SUBJECT of 72 characters: a *.msg base keeps the first 71",
+        "C.CFG:10: warning: the line holds UTF-8 characters, stored as their bytes: set CHARSET "
+        "UTF-8 to convert",
+        "C.CFG:11: warning: MSGTEXT line of 82 characters: the run keeps the first 80",
+        "C.CFG:11: warning: the line holds UTF-8 characters, stored as their bytes: set CHARSET "
+        "UTF-8 to convert"}},
       {"CHRS in FidoNet words agrees",
        general + "CHARSET UTF-8\nCHRS IBMPC 2\nCODEPAGE CP437\n" + message_with(""),
        {}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -107,6 +108,16 @@ TEST_F(DryRunTest, DatesAgainstOneConfiguration) {
   EXPECT_EQ(today.output.find('\r'), std::string::npos);
 }
 
+// The day and month in one digit each: not due on the day meant, and the block says why.
+TEST_F(DryRunTest, DateWithOneDigitSaysTwoAreNeeded) {
+  write_file(dir_.file("QUELP.CFG"), config_of({"SENDDATE 1-1 ALL\nAREA NETMAIL\n"}));
+  auto result = run_quelp(dir_.path(), "--dry-run --date 2027-01-01", kNow);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(block_heads(result.output),
+            std::vector<std::string>{"[MESSAGE-1] not due: SENDDATE 1-1 ALL is never due: the day "
+                                     "and the month need two digits each (\"01-01 ALL\")"});
+}
+
 TEST_F(DryRunTest, BasesAndTheirProblems) {
   write_file(dir_.file("host/msgs/half.jhr"), std::string(1024, '\0'));
   write_file(dir_.file("host/msgs/local/7.msg"), std::string(190, '\0'));
@@ -170,6 +181,35 @@ TEST_F(DryRunTest, BasesAndTheirProblems) {
       "7 of 8 messages due on 2026-12-24 (Thursday); 3 could not be posted.",
   };
   EXPECT_EQ(lines_of(result.output), expected);
+}
+
+// A netmail goes where its RECADDRESS says: one that is no address cannot be posted as
+// meant; a domain is no part of the address.
+TEST_F(DryRunTest, NetmailRecipientAddress) {
+  const std::string general = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 4\n";
+  std::string config = general;
+  const char* addresses[] = {"2:5020/1@fidonet", "Sysop", "5020/1", "2:5020/1.7"};
+  for (int i = 0; i < 4; ++i) {
+    config += "[MESSAGE-" + std::to_string(i + 1) +
+              "]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:5020/99\nRECNAME Sysop\nAREA NETMAIL\n"
+              "RECADDRESS " +
+              addresses[i] + "\n";
+  }
+  write_file(dir_.file("QUELP.CFG"), config);
+  auto result = run_quelp(dir_.path(), "--dry-run", kNow);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(block_heads(result.output),
+            (std::vector<std::string>{
+                "[MESSAGE-1] due",
+                "[MESSAGE-2] due, but cannot be posted: RECADDRESS Sysop is no address "
+                "(zone:net/node[.point][@domain]); a run addresses the netmail to 0:0/0",
+                "[MESSAGE-3] due, but cannot be posted: RECADDRESS 5020/1 is no address "
+                "(zone:net/node[.point][@domain]); a run addresses the netmail to 0:5020/1",
+                "[MESSAGE-4] due"}));
+  const std::vector<std::string> lines = lines_of(result.output);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  to:       Sysop (2:5020/1)"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  to:       Sysop (2:5020/1.7)"), lines.end());
+  EXPECT_EQ(lines.back(), "4 of 4 messages due on 2026-12-24 (Thursday); 2 could not be posted.");
 }
 
 TEST_F(DryRunTest, FullDirectoryCannotTakeAMessage) {
@@ -300,7 +340,11 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
                              "reading area list host/NO.BBS\""),
             std::string::npos)
       << list.output;
-  EXPECT_EQ(run_quelp(dir_.path(), "-n --date 2027-02-29 2>/dev/null", kNow).exit_code, 2);
+  auto leap = run_quelp(dir_.path(), "-n --date 2027-02-29 2>&1", kNow);
+  EXPECT_EQ(leap.exit_code, 2);
+  EXPECT_NE(leap.output.find("--date 2027-02-29 is not a date: 2027 is not a leap year"),
+            std::string::npos)
+      << leap.output;
 }
 
 }  // namespace

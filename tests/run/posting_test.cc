@@ -267,6 +267,30 @@ TEST_F(PostingTest, MessageComposedAcrossMidnightIsDatedByOneReading) {
   }
 }
 
+// The domain names the network, not a part of the address: the netmail goes to the node
+// written before it, and the MSGID keeps the address as typed.
+TEST_F(PostingTest, NetmailToAnAddressWithADomain) {
+  write_file(dir_.file("QUELP.CFG"),
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n[MESSAGE-1]\nSENDDATE 00-00 ALL\n"
+             "SENDERADDRESS 2:5020/99.4@fidonet\nRECADDRESS 2:5020/1.3@fidonet\nAREA NETMAIL\n"
+             "RECNAME Sysop\nMSGTEXT Hello\n");
+  auto result = run_quelp(dir_.path(), "/F", kMonday);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : Sysop"}));
+  MsgDirBase base;
+  base.set_base_path(dir_.file("host/netmail"));
+  ASSERT_EQ(base.open_base(), 0);
+  base.seek_message(0);
+  ASSERT_TRUE(base.seek_found());
+  base.read_message_header();
+  EXPECT_EQ(base.get_dest_address(), (FidoAddress{2, 5020, 1, 3}));
+  EXPECT_EQ(base.get_orig_address(), (FidoAddress{2, 5020, 99, 4}));
+  const std::string text = body(dir_.file("host/netmail/2.msg"));
+  EXPECT_NE(text.find("\x01INTL 2:5020/1 2:5020/99\r"), std::string::npos);
+  EXPECT_NE(text.find("\x01TOPT 3\r"), std::string::npos);
+  EXPECT_NE(text.find("\x01MSGID: 2:5020/99.4@fidonet "), std::string::npos);
+}
+
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});

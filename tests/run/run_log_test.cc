@@ -32,6 +32,47 @@ TEST(RunLogTest, LineFormat) {
             "2026-12-04 03:00:01 quelp[1234]: end: 3 posted, 1 skipped, 0 failed");
 }
 
+// The log is UTF-8: the name and subject come back from the message's character set.
+TEST(RunLogTest, NamesAndSubjectInUtf8) {
+  const std::string novy = "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9";  // Новый in UTF-8
+  const struct {
+    const char* what;
+    std::string chrs;
+    std::string code_page;
+    std::string stored;  // the name and the subject as stored
+    std::string logged;
+  } cases[] = {
+      {"plain ASCII", "", "", "All", "All"},
+      {"plain ASCII, unknown set", "", "NO-SUCH", "All", "All"},
+      {"CP437 by default", "", "",
+       "Gr\x94\xE1"
+       "e",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e"},
+      {"the message's CODEPAGE", "", "CP866", "\x8D\xAE\xA2\xEB\xA9", novy},
+      {"CHRS before CODEPAGE", "CP866 2", "CP437", "\x8D\xAE\xA2\xEB\xA9", novy},
+      {"CHRS in FidoNet words", "IBMPC 2", "CP866",
+       "Gr\x94\xE1"
+       "e",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e"},
+      {"CHRS naming no known set", "NOSUCH 2", "CP866", "\x8D\xAE\xA2\xEB\xA9", novy},
+      {"a set the system cannot convert", "", "NO-SUCH", "Gr\x94", "Gr\x94"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutgoingMessage m;
+    m.area = "LOCAL";
+    m.base_path = "host/local";
+    m.chrs = c.chrs;
+    m.to_name = c.stored;
+    m.subject = c.stored;
+    EXPECT_EQ(outcome_text("MESSAGE-1", m, PostOutcome{PostResult::kPosted, 2, ""}, c.code_page),
+              "posted MESSAGE-1 to area LOCAL (*.MSG directory host/local) as #2, to \"" +
+                  c.logged + "\", subject \"" + c.logged + "\"");
+  }
+}
+
 TEST(RunLogTest, TallyCountsAndListsEchoAreasOnce) {
   OutgoingMessage echo;
   echo.area = "LOCAL";
@@ -173,6 +214,23 @@ TEST_F(RunFilesTest, LogAndEchotossAreAppendedBesideOtherLines) {
   EXPECT_EQ(texts.back(), "already ran today (configuration q.cfg), stopping");
   EXPECT_EQ(texts.size(), expected.size() + 1);
   EXPECT_EQ(read_file(dir_.file("echotoss.log")), "FIDO.TEST\nLOCAL\n");
+}
+
+// Typed in UTF-8 and stored in CP866: the log shows what was typed, the base holds CP866.
+TEST_F(RunFilesTest, LogOfAConvertedMessageIsUtf8) {
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  write_file(dir_.file("q.cfg"),
+             "[General]\nTMPATH host/\nTMBBS areas.bbs\nNUMMSGS 1\nLOGFILE quelp.log\n"
+             "CHARSET UTF-8\n[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\n"
+             "CODEPAGE CP866\nRECNAME " +
+                 privet + "\nSUBJECT " + privet + "\nAREA LOCAL\n");
+  EXPECT_EQ(run().exit_code, 0);
+  const std::vector<std::string> texts = log_texts(read_file(dir_.file("quelp.log")));
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "posted MESSAGE-1 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"" +
+                          privet + "\", subject \"" + privet + "\"");
+  const std::string stored = read_file(dir_.file("host/local/2.msg"));
+  EXPECT_EQ(stored.substr(36, 7), std::string("\x8F\xE0\xA8\xA2\xA5\xE2\0", 7));
 }
 
 TEST_F(RunFilesTest, NoEchoStoredAppendsNothing) {
