@@ -11,6 +11,9 @@ AreaLine split_area_line(std::string_view line) {
   if (rest.starts_with("@LINE") || rest.starts_with("%")) rest.clear();
   AreaLine area;
   area.path = split_first_word(rest);
+  if (!area.path.empty()) {
+    area.written_path = strip_leading(std::string(line), ' ').substr(0, area.path.size());
+  }
   rest = strip_leading(rest, ' ');
   area.tag = split_first_word(rest);
   area.type = strip_leading(rest, ' ');
@@ -52,6 +55,13 @@ std::optional<IoFailure> AreaList::look_up(std::string_view list_path, std::stri
   }
   if (!found) path.clear();
   return std::nullopt;
+}
+
+std::string AreaList::written_path(std::string_view wanted) const {
+  for (const AreaLine& area : lines_) {
+    if (area.tag == wanted) return area.written_path;
+  }
+  return "";
 }
 
 }  // namespace quelp

@@ -12,9 +12,10 @@
 namespace quelp {
 
 struct AreaLine {
-  std::string path;  // directory of a *.MSG base or file stem of a JAM base
-  std::string tag;   // the area tag that "AREA" values name
-  std::string type;  // the rest of the line; contains "JAM" for a JAM base
+  std::string path;          // directory of a *.MSG base or file stem of a JAM base
+  std::string written_path;  // the same path in the case the list writes it
+  std::string tag;           // the area tag that "AREA" values name
+  std::string type;          // the rest of the line; contains "JAM" for a JAM base
 };
 
 // Splits one line as read from the list: upper-cased, leading blanks removed, and a line
@@ -30,6 +31,9 @@ class AreaList {
   [[nodiscard]] std::optional<IoFailure> look_up(std::string_view list_path,
                                                  std::string_view wanted, std::string& type,
                                                  std::string& path, bool& found);
+  // The path of the line look_up found for `wanted`, in the case the list writes it (the
+  // name to give a base that is still to be made); empty when there is none.
+  std::string written_path(std::string_view wanted) const;
   // The list last read began with a UTF-8 byte order mark, which was skipped.
   bool began_with_byte_order_mark() const { return byte_order_mark_; }
 

@@ -38,6 +38,7 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   message.area_missing = false;
   if (message.is_netmail) {
     message.base_path = field(settings.host_path + "NETMAIL\\");
+    message.base_path_as_written = field(settings.host_path + "netmail\\");
     message.is_jam = false;
   } else {
     std::string type;
@@ -48,6 +49,8 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
       return failure;
     }
     message.base_path = field(settings.host_path + area_path);
+    message.base_path_as_written =
+        field(settings.host_path + areas.written_path(upper_case(definition.area)));
     message.is_jam = contains(upper_case(type), "JAM");
     message.area_missing = area_path.empty();
   }

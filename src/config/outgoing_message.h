@@ -32,6 +32,9 @@ struct OutgoingMessage {
   std::string origin;           // origin cut to 50, " (", sender address, ")"
   std::string include_file;
   std::string base_path;
+  // base_path in the case the area list writes it (the netmail directory as "netmail"):
+  // the name a base still to be made gets; the run itself posts through base_path.
+  std::string base_path_as_written;
   TextLines text_lines;
   // The echo area named by "AREA" (upper case) and whether the area list gave no path
   // for it (tag not listed, or an empty tag that matched an empty line): such a message

@@ -14,6 +14,8 @@ namespace quelp {
 
 struct JamBaseState;
 
+// set_base_path keeps this many characters of the stem.
+inline constexpr size_t kJamBasePathLength = 124;
 // Result of save_message when the base lock could not be taken.
 inline constexpr uint16_t kJamLockFailed = 5;
 // A record of the base holds values that cannot be right (an offset or length beyond
@@ -39,6 +41,8 @@ class JamBase : public MessageBase {
   void set_base_path(std::string_view path) override;
   uint16_t open_base() override;
   uint16_t close_base() override;
+  // Makes the four files of an empty base (and missing directories above the stem); 80,
+  // with nothing touched, when any of the four is there already.
   uint16_t create_base(uint16_t value1, uint16_t value2) override;
   bool base_exists() override;
   bool lock_base() override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "jam/jam_base.h"
 #include "jam/jam_base_header.h"
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
@@ -15,7 +16,7 @@
 namespace quelp {
 
 namespace jam_limits {
-inline constexpr size_t kBasePath = 124;
+inline constexpr size_t kBasePath = kJamBasePathLength;
 // A name this program writes is cut at kWrittenName; one read is taken up to the 100
 // bytes JAM allows for it.
 inline constexpr size_t kWrittenName = 65;

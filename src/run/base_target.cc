@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::string_view kJamHeaderSuffix = ".JHR";
 
-bool ends_with_jhr(std::string_view path) {
-  return path.size() > kJamHeaderSuffix.size() &&
-         upper_case(path.substr(path.size() - kJamHeaderSuffix.size())) == kJamHeaderSuffix;
-}
-
 // A path to a JAM base (its stem, or its header file in any case) or a *.MSG directory.
 bool resolve_path(std::string path, BaseTarget& target) {
   if (ends_with_jhr(path)) path.resize(path.size() - kJamHeaderSuffix.size());
@@ -41,10 +36,20 @@ bool resolve_path(std::string path, BaseTarget& target) {
   return false;
 }
 
-enum class TagLookup { kFound, kNotFound, kNoConfiguration };
+}  // namespace
 
-TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
-  ConfigFile config(options.config_path);
+bool ends_with_jhr(std::string_view path) {
+  return path.size() > kJamHeaderSuffix.size() &&
+         upper_case(path.substr(path.size() - kJamHeaderSuffix.size())) == kJamHeaderSuffix;
+}
+
+bool names_a_path(std::string_view word) {
+  return word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
+}
+
+TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
+  // The tools only read the configuration: opened for reading, a read-only file serves.
+  ConfigFile config(options.config_path, kOpenReadDenyNone);
   if (config.failure()) {
     error = "cannot read configuration file " + options.config_path + ": " +
             error_text(config.failure()->code);
@@ -76,13 +81,14 @@ TagLookup resolve_tag(const ToolOptions& options, BaseTarget& target, std::strin
   }
   if (message.area_missing) return TagLookup::kNotFound;
   target.is_jam = message.is_jam;
+  target.is_netmail = message.is_netmail;
+  target.area = tag;
   target.path = message.base_path;
+  target.new_path = message.base_path_as_written;
   target.description =
       "area " + tag + " (" + (target.is_jam ? "JAM base " : "*.MSG directory ") + target.path + ")";
   return TagLookup::kFound;
 }
-
-}  // namespace
 
 bool resolve_base_target(const ToolOptions& options, BaseTarget& target, std::string& error) {
   const std::string& word = options.target;
@@ -90,10 +96,9 @@ bool resolve_base_target(const ToolOptions& options, BaseTarget& target, std::st
     error = "no area or base given";
     return false;
   }
-  const bool looks_like_path =
-      word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
+  const bool looks_like_path = names_a_path(word);
   if (!looks_like_path) {
-    switch (resolve_tag(options, target, error)) {
+    switch (look_up_area_tag(options, target, error)) {
       case TagLookup::kFound:
         return true;
       case TagLookup::kNoConfiguration:

@@ -5,6 +5,7 @@
 #include "config/simple_address.h"
 #include "jam/jam_base_state.h"
 #include "msgdir/stored_message.h"
+#include "run/base_create.h"
 #include "run/base_readiness.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
@@ -128,8 +129,10 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   }
   const BaseInspection base = inspect_base(message);
   if (!base.problem.empty()) {
+    const std::string hint = base.exists ? "" : create_hint(message, context.path);
     context.findings.error(line, "area " + message.area + ": " + base_kind_text(message) + " " +
-                                     resolved_base_path(message) + ": " + base.problem);
+                                     resolved_base_path(message) + ": " + base.problem +
+                                     (hint.empty() ? "" : " (" + hint + ")"));
   }
 }
 

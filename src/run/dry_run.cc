@@ -12,6 +12,7 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "run/base_create.h"
 #include "run/base_readiness.h"
 #include "run/dry_run_report.h"
 #include "run/failure_words.h"
@@ -77,7 +78,7 @@ std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
 // numbers_taken counts the numbers handed out per *.MSG directory so far.
 PreviewBlock preview_block(int number, const MessageDefinition& definition,
                            const OutgoingMessage& message, const PreviewDate& date,
-                           const GeneralSettings& settings, bool verbose,
+                           const GeneralSettings& settings, const ToolOptions& options,
                            std::map<std::string, int32_t>& numbers_taken) {
   PreviewBlock block;
   block.number = number;
@@ -110,6 +111,8 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     const BaseInspection base = inspect_base(message);
     block.base = base_kind_text(message) + " " + resolved_base_path(message) +
                  (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
+    if (!hint.empty()) block.base += " (" + hint + ")";
     if (!base.problem.empty()) block.problem = base.problem;
     if (base.next_number != 0) {
       int32_t& taken = numbers_taken[resolved_base_path(message)];
@@ -125,7 +128,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
       block.problem = "include file " + problem;
     }
   }
-  if (verbose) block.text = composed_text(message, include_usable);
+  if (options.verbose) block.text = composed_text(message, include_usable);
   if (!block.due) block.problem.clear();
   return block;
 }
@@ -176,7 +179,7 @@ int run_dry_run(const ToolOptions& options) {
     }
 
     const PreviewBlock block =
-        preview_block(number, definition, message, date, settings, options.verbose, numbers_taken);
+        preview_block(number, definition, message, date, settings, options, numbers_taken);
     if (block.due) ++due_count;
     if (!block.problem.empty()) ++failed_count;
     print_preview_block(block);

@@ -18,7 +18,7 @@ struct OptionWord {
 constexpr OptionWord kOptionWords[] = {
     {"--dry-run", 0}, {"-n", 0},      {"--date", 1},       {"--verbose", 0},
     {"-v", 0},        {"--check", 0}, {"--list", 1},       {"--read", 2},
-    {"--json", 0},    {"--all", 0},   {"--no-kludges", 0},
+    {"--json", 0},    {"--all", 0},   {"--no-kludges", 0}, {"--create", 1},
 };
 
 const OptionWord* find_option(std::string_view word) {
@@ -96,6 +96,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
       set_mode(options, ToolMode::kRead, word);
       if (!values.empty()) options.target = values[0];
       if (values.size() > 1) options.number = values[1];
+    } else if (name == "--create") {
+      set_mode(options, ToolMode::kCreate, word);
+      if (!values.empty()) options.target = values[0];
     } else if (name == "--date") {
       if (!values.empty()) options.date = values[0];
     } else if (name == "--verbose" || name == "-v") {
@@ -109,7 +112,7 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     }
   }
   if (options.mode == ToolMode::kNone)
-    fail("no action given (--dry-run, --check, --list or --read)");
+    fail("no action given (--dry-run, --check, --list, --read or --create)");
   if (options.mode != ToolMode::kDryRun && (!options.date.empty() || options.verbose)) {
     fail("--date and --verbose go with --dry-run only");
   }

@@ -1,6 +1,6 @@
 // The long options of the sysop tools (preview, configuration check, listing and reading
-// a base, the option list) and how they are read. Without any of them the command line
-// keeps its classic rules (command_line.h).
+// a base, making an empty base, the option list) and how they are read. Without any of them the
+// command line keeps its classic rules (command_line.h).
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace quelp {
 
-enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead };
+enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead, kCreate };
 
 struct ToolOptions {
   ToolMode mode = ToolMode::kNone;
@@ -19,7 +19,7 @@ struct ToolOptions {
   bool json = false;          // --json
   bool no_kludges = false;    // --no-kludges
   bool all = false;           // --all
-  std::string target;         // --list AREA|PATH, --read AREA
+  std::string target;         // --list AREA|PATH, --read AREA, --create AREA|PATH
   std::string number;         // --read AREA NUMBER: the message number as typed
   bool help = false;          // -h or --help among the tools' options: the option list
   std::string error;          // what is wrong with the command line; empty when nothing

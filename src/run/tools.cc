@@ -28,6 +28,8 @@ int run_tool(const ToolOptions& options) {
       return run_list(options);
     case ToolMode::kRead:
       return run_read(options);
+    case ToolMode::kCreate:
+      return run_create(options);
     case ToolMode::kNone:
       break;
   }

@@ -16,5 +16,7 @@ int run_check(const ToolOptions& options);
 // --list: one line per message of a base; --read: one message whole.
 int run_list(const ToolOptions& options);
 int run_read(const ToolOptions& options);
+// --create: an empty base for an area of the area list, or at a path.
+int run_create(const ToolOptions& options);
 
 }  // namespace quelp

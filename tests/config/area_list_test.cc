@@ -19,23 +19,26 @@ TEST(AreaListTest, SplitLine) {
   struct Case {
     const char* line;
     const char* path;
+    const char* written_path;  // the path in the line's own case
     const char* tag;
     const char* type;
   };
   const Case cases[] = {
-      {"msgs\\local LOCAL jam", "MSGS\\LOCAL", "LOCAL", "JAM"},
-      {"   MSGS\\FIDO   FIDO.CHAT    *.MSG  extra", "MSGS\\FIDO", "FIDO.CHAT", "*.MSG  EXTRA"},
-      {"@LINE MSGS\\X X JAM", "", "", ""},
-      {"  % comment line", "", "", ""},
-      {"", "", "", ""},
-      {"SINGLE", "SINGLE", "SINGLE", "SINGLE"},
-      {"PATH TAG", "PATH", "TAG", "TAG"},
-      {"a\tb c", "A\tB", "C", ""},  // a one-character rest is dropped
+      {"msgs\\local LOCAL jam", "MSGS\\LOCAL", "msgs\\local", "LOCAL", "JAM"},
+      {"   MSGS\\FIDO   FIDO.CHAT    *.MSG  extra", "MSGS\\FIDO", "MSGS\\FIDO", "FIDO.CHAT",
+       "*.MSG  EXTRA"},
+      {"@LINE MSGS\\X X JAM", "", "", "", ""},
+      {"  % comment line", "", "", "", ""},
+      {"", "", "", "", ""},
+      {"Single", "SINGLE", "Single", "SINGLE", "SINGLE"},
+      {"Path TAG", "PATH", "Path", "TAG", "TAG"},
+      {"a\tb c", "A\tB", "a\tb", "C", ""},  // a one-character rest is dropped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     AreaLine area = split_area_line(c.line);
     EXPECT_EQ(area.path, c.path);
+    EXPECT_EQ(area.written_path, c.written_path);
     EXPECT_EQ(area.tag, c.tag);
     EXPECT_EQ(area.type, c.type);
   }
@@ -92,6 +95,15 @@ TEST(AreaListTest, LookUp) {
     EXPECT_EQ(path, c.path);
     EXPECT_EQ(type, c.type);
   }
+  // The first match's path as the list writes it, for naming a base still to be made.
+  write_file(dir.file("TM.BBS"), list);
+  AreaList areas;
+  std::string type, path;
+  bool found = false;
+  ASSERT_FALSE(areas.look_up(dir.file("TM.BBS"), "JAMAREA", type, path, found).has_value());
+  EXPECT_EQ(areas.written_path("JAMAREA"), "msgs\\jamarea");
+  EXPECT_EQ(areas.written_path("DUP"), "MSGS\\FIRST");
+  EXPECT_EQ(areas.written_path("NOWHERE"), "");
 }
 
 // A byte order mark at the start of the list is skipped; incomplete, or on a later line,

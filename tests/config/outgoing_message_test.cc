@@ -81,28 +81,31 @@ TEST_F(OutgoingMessageTest, NetmailDoesNotReadTheAreaList) {
   EXPECT_FALSE(m.is_jam);
   EXPECT_FALSE(m.area_missing);
   EXPECT_EQ(m.base_path, settings_.host_path + "NETMAIL\\");
+  EXPECT_EQ(m.base_path_as_written, settings_.host_path + "netmail\\");
 }
 
 TEST_F(OutgoingMessageTest, AreaResolution) {
   struct Case {
     const char* area;
     std::string base_path;
+    std::string written_path;  // in the list's own case
     bool is_jam;
     bool area_missing;
   };
   const std::string host = settings_.host_path;
   const Case cases[] = {
-      {"LOCAL", host + "MSGS\\LOCAL", true, false},
-      {"FIDO.CHAT", host + "MSGS\\FIDO", false, false},
-      {"JAM2", host + "MSGS\\JAM2", true, false},
-      {"UNKNOWN", host, true, true},  // type of the last line, but not to be posted
-      {"", host, false, true},        // matches the "%" line: no path
+      {"LOCAL", host + "MSGS\\LOCAL", host + "MSGS\\LOCAL", true, false},
+      {"FIDO.CHAT", host + "MSGS\\FIDO", host + "MSGS\\FIDO", false, false},
+      {"jam2", host + "MSGS\\JAM2", host + "msgs\\jam2", true, false},
+      {"UNKNOWN", host, host, true, true},  // type of the last line, but not to be posted
+      {"", host, host, false, true},        // matches the "%" line: no path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
     definition_.area = c.area;
     OutgoingMessage m = prepare();
     EXPECT_EQ(m.base_path, c.base_path);
+    EXPECT_EQ(m.base_path_as_written, c.written_path);
     EXPECT_EQ(m.is_jam, c.is_jam);
     EXPECT_EQ(m.area_missing, c.area_missing);
     EXPECT_EQ(m.area, c.area);

@@ -83,6 +83,31 @@ TEST(JamBaseCreateTest, RefusesToOverwriteAnExistingBase) {
   EXPECT_EQ(read_base_files(stem), before);
 }
 
+// Any one of the four files left behind refuses the creation, whatever the case of its
+// name, and nothing on disk changes.
+TEST(JamBaseCreateTest, RefusesWhenAnyFileOfTheBaseExists) {
+  for (const char* name : {"area.jhr", "area.JDT", "area.jdx", "Area.jlr"}) {
+    TempDir dir;
+    testing::write_file(dir.file(name), "left behind");
+    JamBase base;
+    base.set_base_path(dir.file("area"));
+    EXPECT_EQ(base.create_base(0, 0), kDosFileExists) << name;
+    EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(testing::read_file(dir.file(name)), "left behind");
+  }
+}
+
+// A name taken by something the existence test does not see (here a directory) fails
+// the creation, and the files made before it are removed again.
+TEST(JamBaseCreateTest, FailureRemovesTheFilesItMade) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("area.jdt"));
+  JamBase base;
+  base.set_base_path(dir.file("area"));
+  EXPECT_EQ(base.create_base(0, 0), kDosFileExists);
+  EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{"area.jdt"});
+}
+
 TEST(JamBaseOpenTest, MissingBaseGivesNotFoundAndLeavesNothingOpen) {
   TempDir dir;
   const int descriptors = open_descriptor_count();

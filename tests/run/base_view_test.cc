@@ -12,6 +12,7 @@
 #include "jam/jam_subfield.h"
 #include "jam/jam_test_util.h"
 #include "msgdir/msg_dir_test_util.h"
+#include "run/tool_host.h"
 #include "support/little_endian.h"
 #include "test_util.h"
 
@@ -25,28 +26,10 @@ namespace {
 using testing::list_dir;
 using testing::PostedMessage;
 using testing::read_file;
-using testing::run_command;
+using testing::run_tool;
 using testing::TempDir;
+using testing::ToolRun;
 using testing::write_file;
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-ToolRun run_tool(const std::string& directory, const std::string& arguments) {
-  TempDir side;  // standard error goes to a file beside, not inside, the directory
-  const std::string err_file = side.file("stderr.txt");
-  ToolRun run;
-  run.exit_code = run_command("cd '" + directory +
-                                  "' && TZ=UTC LC_ALL=C.UTF-8 "
-                                  "ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY "' " +
-                                  arguments + " 2>'" + err_file + "'",
-                              &run.out);
-  run.err = read_file(err_file);
-  return run;
-}
 
 // Every file below the directory with its size, stamp and contents.
 std::map<std::string, std::string> snapshot(const std::string& directory) {

@@ -237,7 +237,8 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
         "prints \"Area LOCAL  not found in area list, message skipped\""}},
       {"base missing",
        kGeneral + message_with("", "GONE"),
-       {"C.CFG:9: error: area GONE: *.msg directory host/msgs/GONE: directory not found"}},
+       {"C.CFG:9: error: area GONE: *.msg directory host/msgs/GONE: directory not found (quelp "
+        "C.CFG --create GONE makes it)"}},
       {"JAM base incomplete",
        kGeneral + message_with("", "HALF"),
        {"C.CFG:9: error: area HALF: JAM base host/msgs/half: text file not found"}},

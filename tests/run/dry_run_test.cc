@@ -156,7 +156,8 @@ TEST_F(DryRunTest, BasesAndTheirProblems) {
       "[MESSAGE-4] due, but cannot be posted: directory not found",
       "  to:       Sysop (2:280/1)",
       "  area:     GONE",
-      "  base:     *.msg directory host/msgs/GONE: directory not found",
+      "  base:     *.msg directory host/msgs/GONE: directory not found (quelp --create GONE "
+      "makes it)",
       "",
       "[MESSAGE-5] due, but cannot be posted: text file not found",
       "  to:       Sysop (2:280/1)",
@@ -170,7 +171,8 @@ TEST_F(DryRunTest, BasesAndTheirProblems) {
       "[MESSAGE-7] not due: SENDDATE 01-01 ALL matches only 1 January",
       "  to:       Sysop (2:280/1)",
       "  area:     GONE",
-      "  base:     *.msg directory host/msgs/GONE: directory not found",
+      "  base:     *.msg directory host/msgs/GONE: directory not found (quelp --create GONE "
+      "makes it)",
       "",
       "[MESSAGE-8] due",
       "  to:       Sysop (2:280/1)",

@@ -50,7 +50,8 @@ const std::string kHelp =
          "  --read AREA NUMBER  show one message of an area's base",
          "  --json              with --list or --read: print JSON",
          "  --no-kludges        with --read: leave out the control lines",
-         "  --all               with --list: show deleted messages too"});
+         "  --all               with --list: show deleted messages too",
+         "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr (JAM) or PATH/"});
 const std::string kVersion =
     console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});
 

@@ -1,7 +1,9 @@
 // The small host tree the preview and check tests run against: a netmail directory, a
 // *.msg area, an empty JAM base, and an area list that also names a missing base and a
-// JAM base with only its header file.
+// JAM base with only its header file; and running a tool on the binary.
 #pragma once
+
+#include <string>
 
 #include "test_util.h"
 
@@ -11,5 +13,15 @@ namespace quelp::testing {
 // host/TM.BBS listing LOCAL, JAMAREA, GONE (missing) and HALF (header file only, when
 // the caller writes it).
 void make_tool_host(const TempDir& dir);
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `quelp <arguments>` (a shell word list) in the directory, UTC, the C.UTF-8 locale,
+// with standard output and standard error kept apart.
+ToolRun run_tool(const std::string& directory, const std::string& arguments);
 
 }  // namespace quelp::testing

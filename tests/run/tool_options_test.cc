@@ -21,6 +21,7 @@ TEST(ToolOptionsTest, OnlyTheToolsWordsLeaveTheClassicCommandLine) {
       {{"--date=2026-02-29"}, true},
       {{"--check"}, true},
       {{"--list", "NETMAIL"}, true},
+      {{"MY.CFG", "--create", "RU.SYSOP"}, true},
       {{"--checks"}, false},
       {{"-nv"}, false},
   };
@@ -58,6 +59,12 @@ TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
   EXPECT_EQ(o.mode, ToolMode::kList);
   EXPECT_EQ(o.target, "host/msgs/local");
   EXPECT_TRUE(o.all);
+
+  o = parse_tool_options({"--create", "RU.SYSOP", "host.cfg"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.mode, ToolMode::kCreate);
+  EXPECT_EQ(o.target, "RU.SYSOP");
+  EXPECT_EQ(o.config_path, "host.cfg");
 }
 
 TEST(ToolOptionsTest, MistakesAreDescribed) {
@@ -65,7 +72,10 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
     std::vector<std::string> parameters;
     const char* error;
   } cases[] = {
-      {{"--date", "2026-01-01"}, "no action given (--dry-run, --check, --list or --read)"},
+      {{"--date", "2026-01-01"},
+       "no action given (--dry-run, --check, --list, --read or --create)"},
+      {{"--create"}, "--create needs a value"},
+      {{"--list", "A", "--create", "B"}, "--create cannot be combined with the option before it"},
       {{"--check", "--bogus"}, "unknown option --bogus"},
       {{"A.CFG", "B.CFG", "--check"}, "more than one configuration file named: A.CFG, B.CFG"},
       {{"--read", "AREA"}, "--read needs 2 values"},
