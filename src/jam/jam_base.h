@@ -13,6 +13,7 @@
 namespace quelp {
 
 struct JamBaseState;
+struct JamIndexRecord;
 
 // set_base_path keeps this many characters of the stem.
 inline constexpr size_t kJamBasePathLength = 124;
@@ -141,6 +142,12 @@ class JamBase : public MessageBase {
   uint16_t store_header(int32_t header_offset);
   uint16_t store_index_record(int32_t index_end, int32_t header_offset);
   void undo_appends(int32_t text_size, int32_t header_size, int32_t index_size);
+  // The guard of the base header's counters (jam_base_heal.cc), under the lock.
+  uint16_t mark_save(uint32_t index_records, uint32_t header_offset);
+  void unmark_save();
+  void heal_counters(uint32_t index_records);
+  uint16_t count_live_messages(uint32_t records, uint32_t& live);
+  uint16_t read_index_record(uint32_t position, JamIndexRecord& record);
   int64_t index_record_total();
   int64_t highest_number();
   uint16_t load_index_entry();

@@ -362,6 +362,10 @@ uint16_t JamBase::save_message() {
   (void)file_length(s.index_file, index_size);
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
+  const bool marked = code == 0;  // the base header holds this save's mark until unlocked
+  if (marked) {
+    code = mark_save(static_cast<uint32_t>(index_size), static_cast<uint32_t>(header_size));
+  }
   if (code == 0) {
     h.txt_offset = static_cast<uint32_t>(text_size);
     h.msg_num = static_cast<uint32_t>(highest_number() + 1);
@@ -385,6 +389,7 @@ uint16_t JamBase::save_message() {
     s.buffer_count = 0;
     s.header_loaded = false;
   }
+  if (marked) unmark_save();
   unlock_base();
   return code;
 }

@@ -520,7 +520,8 @@ TEST_F(JamWriteTest, TextPositionWhileWritingStaysInsideTheText) {
   EXPECT_EQ(base_.highest_message_number(), last);
 }
 
-TEST_F(JamWriteTest, SaveWritesTextThenHeaderThenIndexRecordThenBaseHeader) {
+// The base header is written first with the save's mark, last with the counters.
+TEST_F(JamWriteTest, SaveWritesMarkThenTextThenHeaderThenIndexRecordThenBaseHeader) {
   base_.start_new_message();
   base_.set_to_name("All");
   base_.write_text_line("ordered");
@@ -533,7 +534,7 @@ TEST_F(JamWriteTest, SaveWritesTextThenHeaderThenIndexRecordThenBaseHeader) {
   const uint16_t code = base_.save_message();
   set_write_fault_hook({});
   ASSERT_EQ(code, 0);
-  EXPECT_EQ(order, (std::vector<std::string>{".jdt", ".jhr", ".jdx", ".jhr"}));
+  EXPECT_EQ(order, (std::vector<std::string>{".jhr", ".jdt", ".jhr", ".jdx", ".jhr"}));
 }
 
 // A save whose write to one of the files fails leaves the three files as they were.
@@ -588,8 +589,9 @@ TEST_F(JamWriteTest, FailedWriteLeavesTheFilesAsBefore) {
 }
 
 TEST_F(JamWriteTest, FailedBaseHeaderWriteKeepsTheMessage) {
-  // Only the base header rewrite fails: the message is complete and indexed, the
-  // counters on disk lag behind.
+  // Only the base header rewrite fails (the third write to the header file, after the
+  // mark and the message header): the message is complete and indexed, the counters on
+  // disk lag behind until the next save, which counts it.
   const BaseFiles before = read_base_files(stem_);
   base_.start_new_message();
   base_.set_to_name("All");
@@ -597,7 +599,7 @@ TEST_F(JamWriteTest, FailedBaseHeaderWriteKeepsTheMessage) {
   int writes = 0;
   set_write_fault_hook([&writes](int fd) -> uint16_t {
     if (!testing::ends_with(testing::fd_path(fd), ".jhr")) return 0;
-    return ++writes == 2 ? kDosDiskFull : 0;
+    return ++writes == 3 ? kDosDiskFull : 0;
   });
   EXPECT_EQ(base_.save_message(), 0);
   set_write_fault_hook({});
@@ -606,6 +608,14 @@ TEST_F(JamWriteTest, FailedBaseHeaderWriteKeepsTheMessage) {
   EXPECT_EQ(testing::stored_base_header(after).active_msgs, 0u);
   EXPECT_EQ(after.jdt, "x\r");
   EXPECT_NE(after.jhr.size(), before.jhr.size());
+  base_.start_new_message();
+  base_.set_to_name("All");
+  base_.write_text_line("y");
+  ASSERT_EQ(base_.save_message(), 0);
+  const JamBaseHeader healed = testing::stored_base_header(read_base_files(stem_));
+  EXPECT_EQ(healed.active_msgs, 2u);
+  EXPECT_EQ(healed.mod_counter, 2u);
+  EXPECT_EQ(healed.reserved, JamBaseHeader{}.reserved);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "jam/jam_base_header.h"
 #include "jam/jam_index_record.h"
 #include "jam/jam_last_read_record.h"
 #include "jam/jam_message_header.h"
+#include "jam/jam_save_mark.h"
 #include "jam/jam_subfield.h"
 
 namespace quelp {
@@ -57,6 +59,36 @@ TEST(JamBaseHeaderTest, RoundTripAndShortInput) {
   EXPECT_FALSE(decode_jam_base_header(std::span<const uint8_t>(bytes).first(1023), back));
   std::vector<uint8_t> small(1023);
   EXPECT_FALSE(encode_jam_base_header(h, small));
+}
+
+// The save's mark sits in the last 20 reserved bytes and touches no other byte.
+TEST(JamSaveMarkTest, BytesRoundTripAndClearing) {
+  JamBaseHeader h = new_jam_base_header(7);
+  JamSaveMark found;
+  EXPECT_FALSE(find_jam_save_mark(h, found));
+  EXPECT_TRUE(can_hold_jam_save_mark(h));
+  const JamSaveMark mark{0x11223344, 0x55667788, 0x99AABBCC, 0x0400DDEE};
+  put_jam_save_mark(h, mark);
+  std::vector<uint8_t> bytes(1024);
+  ASSERT_TRUE(encode_jam_base_header(h, bytes));
+  EXPECT_EQ(std::string(bytes.begin() + 1004, bytes.begin() + 1008), "QSAV");
+  EXPECT_EQ(u32_at(bytes, 1008), 0x11223344u);
+  EXPECT_EQ(u32_at(bytes, 1012), 0x55667788u);
+  EXPECT_EQ(u32_at(bytes, 1016), 0x99AABBCCu);
+  EXPECT_EQ(u32_at(bytes, 1020), 0x0400DDEEu);
+  for (size_t i = 24; i < 1004; ++i) ASSERT_EQ(bytes[i], 0) << "reserved byte " << i;
+  JamBaseHeader back;
+  ASSERT_TRUE(decode_jam_base_header(bytes, back));
+  ASSERT_TRUE(find_jam_save_mark(back, found));
+  EXPECT_EQ(found, mark);
+  EXPECT_TRUE(can_hold_jam_save_mark(back));
+  clear_jam_save_mark(back);
+  EXPECT_EQ(back.reserved, new_jam_base_header(7).reserved);
+
+  JamBaseHeader foreign = new_jam_base_header(7);
+  foreign.reserved[1023 - 24] = 1;  // another program's byte where the mark would go
+  EXPECT_FALSE(can_hold_jam_save_mark(foreign));
+  EXPECT_FALSE(find_jam_save_mark(foreign, found));
 }
 
 TEST(JamMessageHeaderTest, FieldOffsets) {
