@@ -50,7 +50,9 @@ ConfigFile::ConfigFile(std::string_view path, uint8_t open_mode) : path_(path) {
     return;
   }
   const char* what = kReadingWhat;
-  uint16_t code = file_length(file, length_);
+  int64_t length = 0;
+  uint16_t code = file_length(file, length);
+  length_ = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
   if (code == 0) code = read_whole(file, length_, text_, what);
   (void)close_file(file);  // everything needed is in memory
   if (code != 0) {

@@ -15,8 +15,8 @@ namespace quelp {
 
 namespace {
 
-constexpr int32_t kLockOffset = 0;
-constexpr int32_t kLockLength = 1;
+constexpr int64_t kLockOffset = 0;
+constexpr int64_t kLockLength = 1;
 
 }  // namespace
 
@@ -159,21 +159,26 @@ bool JamBase::unlock_base() {
 }
 
 int64_t JamBase::index_record_total() {
-  int32_t records = 0;
+  int64_t records = 0;
   if (file_length(state_->index_file, records) != 0) records = 0;
   return records < 0 ? 0 : records;
 }
 
+// Numbers are unsigned 32 bits: index records past 0xFFFFFFFF have no number and hold no
+// message; an empty base numbered from 0 answers -1.
 int64_t JamBase::highest_number() {
-  return index_record_total() + static_cast<int64_t>(state_->base_header.base_msg_num) - 1;
+  const int64_t highest =
+      index_record_total() + static_cast<int64_t>(state_->base_header.base_msg_num) - 1;
+  return std::min<int64_t>(highest, UINT32_MAX);
 }
 
-int32_t JamBase::highest_message_number() {
-  return static_cast<int32_t>(highest_number());
+uint32_t JamBase::highest_message_number() {
+  const int64_t highest = highest_number();
+  return highest < 0 ? 0 : static_cast<uint32_t>(highest);
 }
 
-int32_t JamBase::count_messages() {
-  return static_cast<int32_t>(state_->base_header.active_msgs);
+uint32_t JamBase::count_messages() {
+  return state_->base_header.active_msgs;
 }
 
 void JamBase::set_mail_kind(uint8_t kind) {

@@ -20,8 +20,11 @@ inline constexpr size_t kJamBasePathLength = 124;
 // Result of save_message when the base lock could not be taken.
 inline constexpr uint16_t kJamLockFailed = 5;
 // A record of the base holds values that cannot be right (an offset or length beyond
-// its file or the int32 range); the read stops there.
+// its file or the 32-bit range); the read stops there.
 inline constexpr uint16_t kJamInvalidData = 13;
+// Result of save_message when the message does not fit: the text or header file has
+// reached the 4 GiB its 32-bit offsets address, or the message numbers are used up.
+inline constexpr uint16_t kJamBaseFull = kBaseFull;
 // save_message without a started message, or a second save of the same message;
 // rewrite_header or delete_message without a header loaded for the current number.
 inline constexpr uint16_t kJamNoMessage = kBaseNoMessage;
@@ -55,8 +58,8 @@ class JamBase : public MessageBase {
   void set_to_name(std::string_view name) override;
   void set_subject(std::string_view subject) override;
   void set_cost(uint16_t cost) override;
-  void set_reply_to(int32_t number) override;
-  void set_first_reply(int32_t number) override;
+  void set_reply_to(uint32_t number) override;
+  void set_first_reply(uint32_t number) override;
   void set_date_text(std::string_view date) override;
   void set_time_text(std::string_view time) override;
   void set_local(bool on) override;
@@ -86,11 +89,11 @@ class JamBase : public MessageBase {
   uint16_t get_cost() override;
   std::string get_date_text() override;
   std::string get_time_text() override;
-  int32_t get_reply_to() override;
-  int32_t get_first_reply() override;
-  int32_t get_next_reply() override;
-  void set_next_reply(int32_t number) override;
-  int32_t get_message_number() override;
+  uint32_t get_reply_to() override;
+  uint32_t get_first_reply() override;
+  uint32_t get_next_reply() override;
+  void set_next_reply(uint32_t number) override;
+  uint32_t get_message_number() override;
   FidoAddress get_orig_address() override;
   FidoAddress get_dest_address() override;
   bool is_local() override;
@@ -106,31 +109,31 @@ class JamBase : public MessageBase {
   bool is_private() override;
   bool is_deleted() override;
   bool always_true() override;
-  int32_t get_position() override;
-  void set_position(int32_t position) override;
+  uint32_t get_position() override;
+  void set_position(uint32_t position) override;
   void read_message_header() override;
   void rewind_text() override;
   void start_new_message() override;
-  void seek_message(int32_t number) override;
+  void seek_message(uint32_t number) override;
   void seek_next() override;
   void seek_prev() override;
   bool seek_found() override;
   void start_addressee_search(std::string_view name1, std::string_view name2) override;
   void search_next() override;
   bool search_found() override;
-  int32_t highest_message_number() override;
+  uint32_t highest_message_number() override;
   void set_mail_kind(uint8_t kind) override;
   uint16_t always_zero() override;
   void rewrite_header() override;
   uint16_t delete_message() override;
-  int32_t count_messages() override;
-  int32_t get_last_read(int32_t user_index) override;
-  void set_last_read(int32_t user_index, int32_t value) override;
-  int32_t get_text_position() override;
-  void set_text_position(int32_t position) override;
+  uint32_t count_messages() override;
+  uint32_t get_last_read(int32_t user_index) override;
+  void set_last_read(int32_t user_index, uint32_t value) override;
+  int64_t get_text_position() override;
+  void set_text_position(int64_t position) override;
   // The number of the last existing message, which it makes current; 0 when there is
   // none. (The shared body would answer the number of the header loaded last.)
-  int32_t seek_last_message() override;
+  uint32_t seek_last_message() override;
 
  private:
   void set_attribute(uint32_t mask, bool on);
@@ -139,9 +142,10 @@ class JamBase : public MessageBase {
   void discard_message();
   uint16_t spill_buffer();
   uint16_t store_text();
-  uint16_t store_header(int32_t header_offset);
-  uint16_t store_index_record(int32_t index_end, int32_t header_offset);
-  void undo_appends(int32_t text_size, int32_t header_size, int32_t index_size);
+  bool fits_the_base(int64_t text_size, int64_t header_size);
+  uint16_t store_header(int64_t header_offset);
+  uint16_t store_index_record(int64_t index_end, int64_t header_offset);
+  void undo_appends(int64_t text_size, int64_t header_size, int64_t index_size);
   // The guard of the base header's counters (jam_base_heal.cc), under the lock.
   uint16_t mark_save(uint32_t index_records, uint32_t header_offset);
   void unmark_save();

@@ -21,7 +21,7 @@ constexpr uint16_t kCountBlock = 64;
 uint16_t JamBase::read_index_record(uint32_t position, JamIndexRecord& record) {
   JamBaseState& s = *state_;
   std::array<uint8_t, jam_index_record_layout::kSize> bytes{};
-  uint16_t code = seek_file(s.index_file, static_cast<int32_t>(position));
+  uint16_t code = seek_file(s.index_file, position);
   if (code == 0) code = jam_io::read_all(s.index_file, bytes.data(), 1);
   if (code == 0) decode_jam_index_record(bytes, record);
   return code;
@@ -29,24 +29,27 @@ uint16_t JamBase::read_index_record(uint32_t position, JamIndexRecord& record) {
 
 // The messages of the first `records` index records that are there and not deleted:
 // the record points at a header with the JAM signature whose attribute does not say
-// deleted. A record pointing past the end of the header file is no message; any other
-// failure to read ends the count with its code.
+// deleted. A record pointing into the base header or past the end of the header file is
+// no message, as the reader takes it; any other failure to read ends the count with its
+// code.
 uint16_t JamBase::count_live_messages(uint32_t records, uint32_t& live) {
   JamBaseState& s = *state_;
   live = 0;
+  int64_t header_size = 0;
+  if (const uint16_t code = file_length(s.header_file, header_size); code != 0) return code;
   std::array<uint8_t, kCountBlock * jam_index_record_layout::kSize> block{};
   std::array<uint8_t, jam_message_header_layout::kSize> head{};
   for (uint32_t first = 0; first < records; first += kCountBlock) {
     const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(kCountBlock, records - first));
-    uint16_t code = seek_file(s.index_file, static_cast<int32_t>(first));
+    uint16_t code = seek_file(s.index_file, first);
     if (code == 0) code = jam_io::read_all(s.index_file, block.data(), count);
     if (code != 0) return code;
     for (uint16_t i = 0; i < count; ++i) {
       JamIndexRecord record;
       decode_jam_index_record(
           std::span<const uint8_t>(block).subspan(i * jam_index_record_layout::kSize), record);
-      if (!record.is_present()) continue;
-      code = seek_file(s.header_file, static_cast<int32_t>(record.hdr_offset));
+      if (!record.points_at_header(header_size)) continue;
+      code = seek_file(s.header_file, record.hdr_offset);
       if (code == 0) {
         code = jam_io::read_all(s.header_file, head.data(), static_cast<uint16_t>(head.size()));
       }

@@ -16,7 +16,7 @@ constexpr size_t kBlockBytes = jam_limits::kLastReadBlock * jam_last_read_record
 
 struct LastReadMatch {
   bool found = false;
-  int32_t position = 0;  // record number in the file
+  int64_t position = 0;  // record number in the file
   JamLastReadRecord record;
 };
 
@@ -28,7 +28,7 @@ uint16_t open_and_find(DiskFile& file, std::string_view name, uint32_t user_id,
   uint16_t code = shared_open(file, kOpenReadWriteDenyNone, jam_limits::kLastReadFileRecord);
   if (code != 0) return code;
   std::array<uint8_t, kBlockBytes> block{};
-  int32_t block_start = 0;
+  int64_t block_start = 0;
   while (!match.found) {
     uint16_t got = 0;
     code = shared_read(file, block.data(), jam_limits::kLastReadBlock, got);
@@ -50,16 +50,16 @@ uint16_t open_and_find(DiskFile& file, std::string_view name, uint32_t user_id,
 
 }  // namespace
 
-int32_t JamBase::get_last_read(int32_t user_index) {
+uint32_t JamBase::get_last_read(int32_t user_index) {
   DiskFile file;
   LastReadMatch match;
   last_error_ = open_and_find(file, jam_file_name(state_->base_path, kJamLastReadExtension),
                               static_cast<uint32_t>(user_index), match);
   (void)jam_io::close(file);
-  return match.found ? static_cast<int32_t>(match.record.high_read_msg) : 0;
+  return match.found ? match.record.high_read_msg : 0;
 }
 
-void JamBase::set_last_read(int32_t user_index, int32_t value) {
+void JamBase::set_last_read(int32_t user_index, uint32_t value) {
   DiskFile file;
   LastReadMatch match;
   const uint32_t user_id = static_cast<uint32_t>(user_index);
@@ -67,14 +67,14 @@ void JamBase::set_last_read(int32_t user_index, int32_t value) {
       open_and_find(file, jam_file_name(state_->base_path, kJamLastReadExtension), user_id, match);
   if (code == 0) {
     JamLastReadRecord record = match.record;
-    int32_t position = match.position;
+    int64_t position = match.position;
     if (!match.found) {
       record.user_crc = user_id;
       record.user_id = user_id;
       if (file_length(file, position) != 0 || position < 0) code = kDosFileNotOpen;
     }
-    record.last_read_msg = static_cast<uint32_t>(value);
-    record.high_read_msg = static_cast<uint32_t>(value);
+    record.last_read_msg = value;
+    record.high_read_msg = value;
     std::array<uint8_t, jam_last_read_record_layout::kSize> bytes{};
     encode_jam_last_read_record(record, bytes);
     if (code == 0) code = jam_io::seek_and_write(file, position, bytes.data(), 1);

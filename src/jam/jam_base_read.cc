@@ -79,10 +79,10 @@ uint16_t JamBase::load_index_entry() {
   JamBaseState& s = *state_;
   s.entry_found = false;
   const int64_t r = s.current_number - static_cast<int64_t>(s.base_header.base_msg_num);
-  if (r < 0 || r > INT32_MAX / jam_limits::kIndexFileRecord) return 0;
+  if (r < 0 || r > UINT32_MAX) return 0;
   if (s.index_cache_start < 0 || r < s.index_cache_start ||
-      r >= static_cast<int64_t>(s.index_cache_start) + s.index_cache_count) {
-    const int32_t start = static_cast<int32_t>(std::max<int64_t>(r - jam_limits::kIndexLead, 0));
+      r >= s.index_cache_start + s.index_cache_count) {
+    const int64_t start = std::max<int64_t>(r - jam_limits::kIndexLead, 0);
     s.index_cache_start = start;
     s.index_cache_count = 0;
     uint16_t code = seek_file(s.index_file, start);
@@ -94,7 +94,7 @@ uint16_t JamBase::load_index_entry() {
       return code;
     }
     s.index_cache_count = got;
-    if (r >= static_cast<int64_t>(start) + got) return 0;
+    if (r >= start + got) return 0;
   }
   const size_t at = static_cast<size_t>(r - s.index_cache_start) * jam_index_record_layout::kSize;
   s.entry_found = decode_jam_index_record(
@@ -102,14 +102,14 @@ uint16_t JamBase::load_index_entry() {
   return 0;
 }
 
-// A message is there when its index record points at a header inside the header file.
+// A message is there when its index record points at a message header in the header file.
 bool JamBase::record_present() {
   JamBaseState& s = *state_;
   last_error_ = load_index_entry();
   if (!s.entry_found || !s.entry.is_present()) return false;
-  int32_t header_size = 0;
+  int64_t header_size = 0;
   if (file_length(s.header_file, header_size) != 0) return false;
-  return static_cast<int64_t>(s.entry.hdr_offset) < header_size;
+  return s.entry.points_at_header(header_size);
 }
 
 // Reads the header and as many subfields as fit the buffer from hdr_offset.
@@ -117,9 +117,8 @@ uint16_t JamBase::load_header_at(uint32_t hdr_offset) {
   JamBaseState& s = *state_;
   s.header_loaded = false;
   s.header_bytes = 0;
-  if (static_cast<int32_t>(hdr_offset) < 0) return kJamInvalidData;
   uint16_t got = 0;
-  uint16_t code = seek_file(s.header_file, static_cast<int32_t>(hdr_offset));
+  uint16_t code = seek_file(s.header_file, hdr_offset);
   if (code == 0) {
     code = shared_read(s.header_file, header_buffer_.get(),
                        static_cast<uint16_t>(jam_limits::kHeaderBuffer), got);
@@ -188,10 +187,10 @@ void JamBase::take_subfields(bool build_kludges) {
   }
 }
 
-void JamBase::seek_message(int32_t number) {
+void JamBase::seek_message(uint32_t number) {
   JamBaseState& s = *state_;
-  s.current_number = std::max<int64_t>(static_cast<int64_t>(number) - 1,
-                                       static_cast<int64_t>(s.base_header.base_msg_num) - 1);
+  s.current_number =
+      std::max<int64_t>(int64_t{number} - 1, static_cast<int64_t>(s.base_header.base_msg_num) - 1);
   seek_next();
 }
 
@@ -227,17 +226,17 @@ bool JamBase::search_found() {
   return seek_found();
 }
 
-int32_t JamBase::seek_last_message() {
+uint32_t JamBase::seek_last_message() {
   seek_message(highest_message_number());
   if (!seek_found()) seek_prev();
-  return seek_found() ? static_cast<int32_t>(state_->current_number) : 0;
+  return seek_found() ? static_cast<uint32_t>(state_->current_number) : 0;
 }
 
-int32_t JamBase::get_position() {
+uint32_t JamBase::get_position() {
   return get_message_number();
 }
 
-void JamBase::set_position(int32_t position) {
+void JamBase::set_position(uint32_t position) {
   state_->current_number = position;
 }
 
@@ -249,6 +248,8 @@ void JamBase::read_message_header() {
   s.from_name.clear();
   s.to_name.clear();
   s.subject.clear();
+  s.date_text.clear();
+  s.time_text.clear();
   s.orig_address = FidoAddress{};
   s.dest_address = FidoAddress{};
   s.kludge_text.clear();
@@ -257,8 +258,13 @@ void JamBase::read_message_header() {
   if (!seek_found()) return;
   uint16_t code = load_index_entry();
   if (code == 0 && !s.entry_found) code = kDosReadPastEnd;
+  int64_t header_size = 0;
+  if (code == 0) code = file_length(s.header_file, header_size);
+  // A deleted or damaged record: the number holds no header to load.
+  if (code == 0 && !s.entry.points_at_header(header_size)) code = kJamInvalidData;
   if (code == 0) code = load_header_at(s.entry.hdr_offset);
   if (code != 0) {
+    s.header = JamMessageHeader{};  // nothing of a header loaded before stays
     last_error_ = code;
     return;
   }
@@ -276,22 +282,22 @@ void JamBase::rewind_text() {
   line_continues = false;
   const int64_t start = s.header.txt_offset;
   const int64_t end = start + s.header.txt_len;  // one past the last byte
-  if (end > INT32_MAX) {
-    // No text file of this program reaches that far: the header is damaged.
+  if (end > jam_limits::kOffsetEnd) {
+    // The text's offsets could not address it: the header is damaged.
     last_error_ = kJamInvalidData;
     s.read_txt_offset = 0;
     s.text_end = -1;
   } else {
-    s.read_txt_offset = static_cast<int32_t>(start);
-    s.text_end = static_cast<int32_t>(end - 1);
+    s.read_txt_offset = start;
+    s.text_end = end - 1;
   }
-  s.text_pos = s.kludge_length > 0 ? -static_cast<int32_t>(s.kludge_length) : s.read_txt_offset;
+  s.text_pos = s.kludge_length > 0 ? -int64_t{s.kludge_length} : s.read_txt_offset;
 }
 
 bool JamBase::refill_text_buffer() {
   JamBaseState& s = *state_;
   discard_message();  // the text buffer is about to hold a window of the text file
-  s.buffer_start = std::max(s.text_pos - jam_limits::kTextLead, 0);
+  s.buffer_start = std::max<int64_t>(s.text_pos - jam_limits::kTextLead, 0);
   s.buffer_count = 0;
   uint16_t got = 0;
   uint16_t code = seek_file(s.text_file, s.buffer_start);
@@ -306,12 +312,12 @@ bool JamBase::refill_text_buffer() {
 
 char JamBase::read_char() {
   JamBaseState& s = *state_;
-  if (s.text_pos < 0 && s.text_pos < -static_cast<int32_t>(s.kludge_length)) {
+  if (s.text_pos < 0 && s.text_pos < -int64_t{s.kludge_length}) {
     // Before the control lines: start at the first of them.
-    s.text_pos = s.kludge_length > 0 ? -static_cast<int32_t>(s.kludge_length) : s.read_txt_offset;
+    s.text_pos = s.kludge_length > 0 ? -int64_t{s.kludge_length} : s.read_txt_offset;
   }
   if (s.text_pos < 0) {
-    const int32_t at = static_cast<int32_t>(s.kludge_length) + s.text_pos;  // 0 .. length-1
+    const int64_t at = int64_t{s.kludge_length} + s.text_pos;  // 0 .. length-1
     const char c = s.kludge_text[static_cast<size_t>(at)];
     ++s.text_pos;
     if (s.text_pos == 0) s.text_pos = s.read_txt_offset;
@@ -326,7 +332,7 @@ char JamBase::read_char() {
     return 0;
   }
   const char c = static_cast<char>(text_buffer_[static_cast<size_t>(s.text_pos - s.buffer_start)]);
-  if (s.text_pos < INT32_MAX) ++s.text_pos;
+  ++s.text_pos;
   return c;
 }
 
@@ -344,8 +350,8 @@ std::string JamBase::read_text_line(uint16_t width) {
     Source(JamBase& base, JamBaseState& state) : base_(base), state_(state) {}
     bool at_end() override { return base_.is_end_of_text(); }
     char take() override { return base_.read_char(); }
-    int32_t position() override { return state_.text_pos; }
-    void set_position(int32_t position) override { state_.text_pos = position; }
+    int64_t position() override { return state_.text_pos; }
+    void set_position(int64_t position) override { state_.text_pos = position; }
 
    private:
     JamBase& base_;
@@ -383,8 +389,10 @@ void JamBase::search_next() {
     uint16_t code = load_index_entry();
     if (code == 0 && s.entry_found) {
       if (s.entry.to_crc != s.search_crc_1 && s.entry.to_crc != s.search_crc_2) continue;
-      if (!s.entry.is_present()) continue;
-      code = load_header_at(s.entry.hdr_offset);
+      int64_t header_size = 0;
+      code = file_length(s.header_file, header_size);
+      if (code == 0 && !s.entry.points_at_header(header_size)) continue;
+      if (code == 0) code = load_header_at(s.entry.hdr_offset);
     }
     if (code == kDosReadPastEnd) continue;  // a record pointing past the header file
     if (code != 0) {
@@ -437,14 +445,13 @@ void JamBase::rewrite_header() {
   }
   s.index_cache_start = -1;  // read the record afresh under the lock
   uint16_t code = load_index_entry();
-  if (code == 0 && (!s.entry_found || static_cast<int32_t>(s.entry.hdr_offset) < 0)) {
+  if (code == 0 && (!s.entry_found || !s.entry.is_present())) {
     code = kJamNoMessage;  // another program deleted it meanwhile
   }
   if (code == 0) {
     encode_jam_message_header(s.header,
                               std::span<uint8_t>(header_buffer_.get(), jam_limits::kHeaderBuffer));
-    code = jam_io::seek_and_write(s.header_file, static_cast<int32_t>(s.entry.hdr_offset),
-                                  header_buffer_.get(),
+    code = jam_io::seek_and_write(s.header_file, s.entry.hdr_offset, header_buffer_.get(),
                                   static_cast<uint16_t>(jam_message_header_layout::kSize));
     if (code == 0) code = sync_file(s.header_file);
   }
@@ -473,7 +480,7 @@ uint16_t JamBase::delete_message() {
     const JamIndexRecord deleted{kJamIndexDeleted, kJamIndexDeleted};
     std::array<uint8_t, jam_index_record_layout::kSize> record{};
     encode_jam_index_record(deleted, record);
-    code = jam_io::seek_and_write(s.index_file, static_cast<int32_t>(r), record.data(), 1);
+    code = jam_io::seek_and_write(s.index_file, r, record.data(), 1);
     if (code == 0) code = sync_file(s.index_file);
     if (code == 0) {
       const size_t at =
@@ -513,17 +520,17 @@ std::string JamBase::get_date_text() {
 std::string JamBase::get_time_text() {
   return state_->time_text;
 }
-int32_t JamBase::get_reply_to() {
-  return static_cast<int32_t>(state_->header.reply_to);
+uint32_t JamBase::get_reply_to() {
+  return state_->header.reply_to;
 }
-int32_t JamBase::get_first_reply() {
-  return static_cast<int32_t>(state_->header.reply_first);
+uint32_t JamBase::get_first_reply() {
+  return state_->header.reply_first;
 }
-int32_t JamBase::get_next_reply() {
-  return static_cast<int32_t>(state_->header.reply_next);
+uint32_t JamBase::get_next_reply() {
+  return state_->header.reply_next;
 }
-int32_t JamBase::get_message_number() {
-  return static_cast<int32_t>(state_->header.msg_num);
+uint32_t JamBase::get_message_number() {
+  return state_->header.msg_num;
 }
 FidoAddress JamBase::get_orig_address() {
   return state_->orig_address;
@@ -569,10 +576,10 @@ bool JamBase::is_deleted() {
   return has_attribute(kJamAttrDeleted);
 }
 
-int32_t JamBase::get_text_position() {
+int64_t JamBase::get_text_position() {
   return state_->text_pos;
 }
-void JamBase::set_text_position(int32_t position) {
+void JamBase::set_text_position(int64_t position) {
   JamBaseState& s = *state_;
   // While writing, the position may only go back within the characters still in the
   // text buffer; anywhere else the next character would land outside it.

@@ -38,6 +38,9 @@ inline constexpr size_t kTextBuffer = 4001;
 inline constexpr int32_t kTextChunk = 4000;
 inline constexpr int32_t kTextLead = 80;
 inline constexpr size_t kAddressText = 128;
+// Offsets into the header and text files are unsigned 32 bits: nothing of a message is
+// stored at or beyond this offset (4 GiB), and a text that would reach beyond it is damage.
+inline constexpr int64_t kOffsetEnd = int64_t{1} << 32;
 // The last-read file is searched kLastReadBlock records at a time.
 inline constexpr uint16_t kLastReadBlock = 100;
 inline constexpr uint16_t kHeaderFileRecord = 1;
@@ -59,21 +62,23 @@ struct JamBaseState {
   std::string subject;
   std::string date_text;
   std::string time_text;
-  // Kept 64 bits wide so that stepping past either end of a damaged base cannot
-  // overflow; the interface hands it out as 32 bits.
+  // Kept 64 bits wide so that stepping past either end of the unsigned 32-bit numbers
+  // cannot overflow; the interface hands it out as 32 bits.
   int64_t current_number = 0;
   std::string search_name_1;
   std::string search_name_2;
   uint32_t search_crc_1 = 0;
   uint32_t search_crc_2 = 0;
-  int32_t text_pos = 0;
-  int32_t text_end = -1;
-  int32_t buffer_start = -1;
+  // Positions in the text file, whose offsets are unsigned 32 bits (up to 4 GiB); while
+  // reading, negative positions are in kludge_text.
+  int64_t text_pos = 0;
+  int64_t text_end = -1;
+  int64_t buffer_start = -1;
   uint16_t buffer_count = 0;
   uint8_t mail_kind = 0;
   DiskFile spill_file;
   int32_t lock_count = 0;
-  int32_t index_cache_start = -1;
+  int64_t index_cache_start = -1;
   uint16_t index_cache_count = 0;
   // The control lines rebuilt from the loaded header's subfields, each whole (they come
   // from at most kSubfieldRoom bytes of subfields), read before the text.
@@ -95,7 +100,7 @@ struct JamBaseState {
   bool header_loaded = false;
   int64_t loaded_number = 0;
   // The text of the loaded message as checked positions in the text file.
-  int32_t read_txt_offset = 0;
+  int64_t read_txt_offset = 0;
   // The index record that load_index_entry found for current_number.
   bool entry_found = false;
   JamIndexRecord entry;

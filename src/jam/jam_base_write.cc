@@ -120,14 +120,14 @@ void JamBase::set_time_text(std::string_view time) {
 void JamBase::set_cost(uint16_t cost) {
   state_->header.cost = cost;
 }
-void JamBase::set_reply_to(int32_t number) {
-  state_->header.reply_to = static_cast<uint32_t>(number);
+void JamBase::set_reply_to(uint32_t number) {
+  state_->header.reply_to = number;
 }
-void JamBase::set_first_reply(int32_t number) {
-  state_->header.reply_first = static_cast<uint32_t>(number);
+void JamBase::set_first_reply(uint32_t number) {
+  state_->header.reply_first = number;
 }
-void JamBase::set_next_reply(int32_t number) {
-  state_->header.reply_next = static_cast<uint32_t>(number);
+void JamBase::set_next_reply(uint32_t number) {
+  state_->header.reply_next = number;
 }
 
 void JamBase::set_local(bool on) {
@@ -257,7 +257,7 @@ void JamBase::write_kludge_line(std::string_view text) {
 // text buffer holds a window of the text file (the last block written).
 uint16_t JamBase::store_text() {
   JamBaseState& s = *state_;
-  const int32_t offset = static_cast<int32_t>(s.header.txt_offset);
+  const int64_t offset = s.header.txt_offset;
   if (s.buffer_start == 0) {
     const uint16_t code = jam_io::seek_and_write(s.text_file, offset, text_buffer_.get(),
                                                  static_cast<uint16_t>(s.text_pos));
@@ -269,7 +269,7 @@ uint16_t JamBase::store_text() {
                                          static_cast<uint16_t>(s.text_pos - s.buffer_start));
   if (code == 0) code = seek_file(s.spill_file, 0);
   if (code == 0) code = seek_file(s.text_file, offset);
-  int32_t copied = 0;
+  int64_t copied = 0;
   s.buffer_count = 0;
   while (code == 0) {
     uint16_t got = 0;
@@ -291,7 +291,7 @@ uint16_t JamBase::store_text() {
 
 // Adds the subfields of the header fields and appends header and subfields as one
 // block at the end of the header file.
-uint16_t JamBase::store_header(int32_t header_offset) {
+uint16_t JamBase::store_header(int64_t header_offset) {
   JamBaseState& s = *state_;
   if (!s.to_name.empty()) add_subfield(kJamSubRecipientName, s.to_name);
   if (!s.from_name.empty()) add_subfield(kJamSubSenderName, s.from_name);
@@ -309,7 +309,7 @@ uint16_t JamBase::store_header(int32_t header_offset) {
   return code;
 }
 
-uint16_t JamBase::store_index_record(int32_t index_end, int32_t header_offset) {
+uint16_t JamBase::store_index_record(int64_t index_end, int64_t header_offset) {
   JamBaseState& s = *state_;
   std::array<uint8_t, jam_index_record_layout::kSize> record{};
   encode_jam_index_record(JamIndexRecord{name_crc(s.to_name), static_cast<uint32_t>(header_offset)},
@@ -319,7 +319,7 @@ uint16_t JamBase::store_index_record(int32_t index_end, int32_t header_offset) {
   return code;
 }
 
-void JamBase::undo_appends(int32_t text_size, int32_t header_size, int32_t index_size) {
+void JamBase::undo_appends(int64_t text_size, int64_t header_size, int64_t index_size) {
   JamBaseState& s = *state_;
   // Best effort: the save has failed already, and its code is the one reported.
   (void)truncate_file(s.text_file, text_size);
@@ -328,6 +328,16 @@ void JamBase::undo_appends(int32_t text_size, int32_t header_size, int32_t index
   (void)sync_file(s.text_file);
   (void)sync_file(s.header_file);
   (void)sync_file(s.index_file);
+}
+
+// The message's offsets and number fit the base's unsigned 32-bit fields: its text ends
+// within the text file's 4 GiB, its header (with the most subfields it can have) starts
+// well before the header file's, and a number is left after the highest.
+bool JamBase::fits_the_base(int64_t text_size, int64_t header_size) {
+  const JamBaseState& s = *state_;
+  return text_size + s.text_pos <= jam_limits::kOffsetEnd &&
+         header_size + static_cast<int64_t>(jam_limits::kHeaderBuffer) < jam_limits::kOffsetEnd &&
+         highest_number() < UINT32_MAX;
 }
 
 uint16_t JamBase::save_message() {
@@ -354,14 +364,15 @@ uint16_t JamBase::save_message() {
 
   // The sizes at lock time: a failed save cuts the files back to them, so that a
   // reader never meets part of a message.
-  int32_t text_size = -1;
-  int32_t header_size = -1;
-  int32_t index_size = -1;
+  int64_t text_size = -1;
+  int64_t header_size = -1;
+  int64_t index_size = -1;
   (void)file_length(s.text_file, text_size);  // each left at -1 when it cannot be taken
   (void)file_length(s.header_file, header_size);
   (void)file_length(s.index_file, index_size);
   uint16_t code = 0;
   if (text_size < 0 || header_size < 0 || index_size < 0) code = kDosFileNotOpen;
+  if (code == 0 && !fits_the_base(text_size, header_size)) code = kJamBaseFull;
   const bool marked = code == 0;  // the base header holds this save's mark until unlocked
   if (marked) {
     code = mark_save(static_cast<uint32_t>(index_size), static_cast<uint32_t>(header_size));

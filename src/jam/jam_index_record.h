@@ -22,10 +22,14 @@ struct JamIndexRecord {
   uint32_t hdr_offset = 0;
   bool operator==(const JamIndexRecord&) const = default;
 
-  // The record points at a header: its offset is not the 0xFFFFFFFF of a deleted
-  // message, nor negative read as signed. The recipient CRC tells nothing: 0xFFFFFFFF is
-  // also the CRC of an empty recipient name.
-  bool is_present() const { return static_cast<int32_t>(hdr_offset) >= 0; }
+  // The record points at a header: its offset, unsigned, is not the 0xFFFFFFFF of a
+  // deleted message. The recipient CRC tells nothing: 0xFFFFFFFF is also the CRC of an
+  // empty recipient name.
+  bool is_present() const { return hdr_offset != kJamIndexDeleted; }
+  // The record stands for a message in a header file of header_size bytes: it is present
+  // and points at a whole message header behind the base header's 1024 bytes. One that
+  // points into the base header or beyond the file is damage.
+  bool points_at_header(int64_t header_size) const;
 };
 
 bool encode_jam_index_record(const JamIndexRecord& record, std::span<uint8_t> out);

@@ -22,7 +22,7 @@ namespace quelp::jam_io {
   return got < count ? kDosReadPastEnd : 0;
 }
 
-[[nodiscard]] inline uint16_t seek_and_write(DiskFile& file, int32_t position, const void* buffer,
+[[nodiscard]] inline uint16_t seek_and_write(DiskFile& file, int64_t position, const void* buffer,
                                              uint16_t count) {
   const uint16_t code = seek_file(file, position);
   return code != 0 ? code : write(file, buffer, count);

@@ -16,7 +16,7 @@ std::string read_wrapped_line(WrapSource& source, uint16_t width, bool& line_con
   std::string line;
   bool ended_by_cr = false;
   size_t break_length = 0;  // the line up to and with its last blank
-  int32_t after_break = 0;  // the position behind that blank
+  int64_t after_break = 0;  // the position behind that blank
   while (line.size() < width && !source.at_end()) {
     const char c = source.take();
     if (c == kCr) {

@@ -16,8 +16,8 @@ class WrapSource {
   virtual bool at_end() = 0;
   // Takes the next character.
   virtual char take() = 0;
-  virtual int32_t position() = 0;
-  virtual void set_position(int32_t position) = 0;
+  virtual int64_t position() = 0;
+  virtual void set_position(int64_t position) = 0;
 };
 
 // Reads one line of at most width characters. A CR ends the line; NUL, LF and the soft CR

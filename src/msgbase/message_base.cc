@@ -34,16 +34,16 @@ std::string MessageBase::read_stored_line() {
   return line;
 }
 
-int32_t MessageBase::get_next_reply() {
+uint32_t MessageBase::get_next_reply() {
   return 0;
 }
-void MessageBase::set_next_reply(int32_t) {}
+void MessageBase::set_next_reply(uint32_t) {}
 void MessageBase::set_ignored_flag(bool) {}
-int32_t MessageBase::get_message_number_alias() {
+uint32_t MessageBase::get_message_number_alias() {
   return get_message_number();
 }
 
-int32_t MessageBase::seek_last_message() {
+uint32_t MessageBase::seek_last_message() {
   seek_message(highest_message_number());
   if (!seek_found()) seek_prev();
   return seek_found() ? get_message_number() : 0;

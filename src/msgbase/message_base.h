@@ -14,6 +14,8 @@ inline constexpr uint8_t kMailKindEcho = 1;
 inline constexpr uint8_t kMailKindNetmail = 2;
 inline constexpr char kSoh = 1;
 
+// Message numbers are unsigned 32 bits, as a JAM base stores them (0 is no message);
+// text positions are 64 bits wide, so that a text anywhere in a 4 GiB file is reached.
 class MessageBase {
  public:
   // destroy: closes what is open, discards an unsaved message, frees the state.
@@ -32,8 +34,8 @@ class MessageBase {
   virtual void set_to_name(std::string_view name) = 0;
   virtual void set_subject(std::string_view subject) = 0;
   virtual void set_cost(uint16_t cost) = 0;
-  virtual void set_reply_to(int32_t number) = 0;
-  virtual void set_first_reply(int32_t number) = 0;
+  virtual void set_reply_to(uint32_t number) = 0;
+  virtual void set_first_reply(uint32_t number) = 0;
   virtual void set_date_text(std::string_view date) = 0;
   virtual void set_time_text(std::string_view time) = 0;
   virtual void set_local(bool on) = 0;
@@ -68,11 +70,11 @@ class MessageBase {
   virtual uint16_t get_cost() = 0;
   virtual std::string get_date_text() = 0;
   virtual std::string get_time_text() = 0;
-  virtual int32_t get_reply_to() = 0;
-  virtual int32_t get_first_reply() = 0;
-  virtual int32_t get_next_reply();
-  virtual void set_next_reply(int32_t number);
-  virtual int32_t get_message_number() = 0;
+  virtual uint32_t get_reply_to() = 0;
+  virtual uint32_t get_first_reply() = 0;
+  virtual uint32_t get_next_reply();
+  virtual void set_next_reply(uint32_t number);
+  virtual uint32_t get_message_number() = 0;
   virtual FidoAddress get_orig_address() = 0;
   virtual FidoAddress get_dest_address() = 0;
   virtual bool is_local() = 0;
@@ -88,31 +90,31 @@ class MessageBase {
   virtual bool is_private() = 0;
   virtual bool is_deleted() = 0;
   virtual bool always_true() = 0;
-  virtual int32_t get_position() = 0;
-  virtual void set_position(int32_t position) = 0;
+  virtual uint32_t get_position() = 0;
+  virtual void set_position(uint32_t position) = 0;
   virtual void read_message_header() = 0;
   virtual void rewind_text() = 0;
   virtual void start_new_message() = 0;
-  virtual void seek_message(int32_t number) = 0;
+  virtual void seek_message(uint32_t number) = 0;
   virtual void seek_next() = 0;
   virtual void seek_prev() = 0;
   virtual bool seek_found() = 0;
   virtual void start_addressee_search(std::string_view name1, std::string_view name2) = 0;
   virtual void search_next() = 0;
   virtual bool search_found() = 0;
-  virtual int32_t highest_message_number() = 0;
+  virtual uint32_t highest_message_number() = 0;
   virtual void set_mail_kind(uint8_t kind) = 0;
   virtual uint16_t always_zero() = 0;
   virtual void rewrite_header() = 0;
   virtual uint16_t delete_message() = 0;
   virtual void set_ignored_flag(bool on);
-  virtual int32_t count_messages() = 0;
-  virtual int32_t get_last_read(int32_t user_index) = 0;
-  virtual void set_last_read(int32_t user_index, int32_t value) = 0;
-  virtual int32_t get_message_number_alias();
-  virtual int32_t get_text_position() = 0;
-  virtual void set_text_position(int32_t position) = 0;
-  virtual int32_t seek_last_message();
+  virtual uint32_t count_messages() = 0;
+  virtual uint32_t get_last_read(int32_t user_index) = 0;
+  virtual void set_last_read(int32_t user_index, uint32_t value) = 0;
+  virtual uint32_t get_message_number_alias();
+  virtual int64_t get_text_position() = 0;
+  virtual void set_text_position(int64_t position) = 0;
+  virtual uint32_t seek_last_message();
 
  protected:
   MessageBase() = default;

@@ -3,6 +3,7 @@
 #include "msgdir/msg_dir_base.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "msgdir/msg_dir_state.h"
@@ -111,14 +112,14 @@ void MsgDirBase::mark_used(int32_t number, bool used) {
   byte = used ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
 }
 
-int32_t MsgDirBase::highest_message_number() {
+uint32_t MsgDirBase::highest_message_number() {
   for (int32_t n = kHighestMessageNumber; n >= kLowestMessageNumber; --n) {
     if (is_used(n)) return n;
   }
   return 0;
 }
 
-int32_t MsgDirBase::count_messages() {
+uint32_t MsgDirBase::count_messages() {
   int32_t count = 0;
   for (int32_t n = kLowestMessageNumber; n <= kHighestMessageNumber; ++n) {
     if (is_used(n)) ++count;
@@ -219,18 +220,21 @@ void MsgDirBase::note_file_failure() {
 
 // Header and body bytes go to the loaded message while one is loaded, otherwise to the
 // message being composed.
-void MsgDirBase::write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count) {
+void MsgDirBase::write_bytes_at(int64_t offset, const uint8_t* bytes, uint16_t count) {
   State& s = *state_;
   if (s.open_for_reading) {
     // A loaded message is rewritten in place as far as it goes; nothing is pending.
     if (seek_file(s.loaded_file, offset) == 0) (void)shared_write(s.loaded_file, bytes, count);
     return;
   }
+  // A message being composed stays within its BufferedFile's 32-bit positions.
   BufferedFile& file = s.message_file;
-  if (!file.seek(offset) || !file.write(bytes, count)) note_file_failure();
+  if (offset > INT32_MAX || !file.seek(static_cast<int32_t>(offset)) || !file.write(bytes, count)) {
+    note_file_failure();
+  }
 }
 
-void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, uint16_t& got) {
+void MsgDirBase::read_bytes_at(int64_t offset, uint8_t* buffer, uint16_t count, uint16_t& got) {
   State& s = *state_;
   got = 0;
   if (s.open_for_reading) {
@@ -238,7 +242,10 @@ void MsgDirBase::read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, 
     return;
   }
   BufferedFile& file = s.message_file;
-  if (!file.seek(offset) || !file.read(buffer, count, got)) note_file_failure();
+  if (offset > INT32_MAX || !file.seek(static_cast<int32_t>(offset)) ||
+      !file.read(buffer, count, got)) {
+    note_file_failure();
+  }
 }
 
 void MsgDirBase::write_word_at(int32_t offset, uint16_t value) {
@@ -280,11 +287,11 @@ void MsgDirBase::set_cost(uint16_t cost) {
   write_word_at(kCostOffset, cost);
 }
 
-void MsgDirBase::set_reply_to(int32_t number) {
+void MsgDirBase::set_reply_to(uint32_t number) {
   write_word_at(kReplyToOffset, static_cast<uint16_t>(number));
 }
 
-void MsgDirBase::set_first_reply(int32_t number) {
+void MsgDirBase::set_first_reply(uint32_t number) {
   write_word_at(kFirstReplyOffset, static_cast<uint16_t>(number));
 }
 

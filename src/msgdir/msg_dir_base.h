@@ -40,8 +40,8 @@ class MsgDirBase : public MessageBase {
   void set_to_name(std::string_view name) override;
   void set_subject(std::string_view subject) override;
   void set_cost(uint16_t cost) override;
-  void set_reply_to(int32_t number) override;
-  void set_first_reply(int32_t number) override;
+  void set_reply_to(uint32_t number) override;
+  void set_first_reply(uint32_t number) override;
   void set_date_text(std::string_view date) override;
   void set_time_text(std::string_view time) override;
   void set_local(bool on) override;
@@ -69,9 +69,9 @@ class MsgDirBase : public MessageBase {
   uint16_t get_cost() override;
   std::string get_date_text() override;
   std::string get_time_text() override;
-  int32_t get_reply_to() override;
-  int32_t get_first_reply() override;
-  int32_t get_message_number() override;
+  uint32_t get_reply_to() override;
+  uint32_t get_first_reply() override;
+  uint32_t get_message_number() override;
   FidoAddress get_orig_address() override;
   FidoAddress get_dest_address() override;
   bool is_local() override;
@@ -87,29 +87,29 @@ class MsgDirBase : public MessageBase {
   bool is_private() override;
   bool is_deleted() override;
   bool always_true() override;
-  int32_t get_position() override;
-  void set_position(int32_t position) override;
+  uint32_t get_position() override;
+  void set_position(uint32_t position) override;
   void read_message_header() override;
   void rewind_text() override;
   void start_new_message() override;
-  void seek_message(int32_t number) override;
+  void seek_message(uint32_t number) override;
   void seek_next() override;
   void seek_prev() override;
   bool seek_found() override;
   void start_addressee_search(std::string_view name1, std::string_view name2) override;
   void search_next() override;
   bool search_found() override;
-  int32_t highest_message_number() override;
+  uint32_t highest_message_number() override;
   void set_mail_kind(uint8_t kind) override;
   uint16_t always_zero() override;
   void rewrite_header() override;
   uint16_t delete_message() override;
-  int32_t count_messages() override;
-  int32_t get_last_read(int32_t user_index) override;
-  void set_last_read(int32_t user_index, int32_t value) override;
-  int32_t get_text_position() override;
-  void set_text_position(int32_t position) override;
-  int32_t seek_last_message() override;
+  uint32_t count_messages() override;
+  uint32_t get_last_read(int32_t user_index) override;
+  void set_last_read(int32_t user_index, uint32_t value) override;
+  int64_t get_text_position() override;
+  void set_text_position(int64_t position) override;
+  uint32_t seek_last_message() override;
 
   // Loads messages for reading only (the --list/--read tools): a message file is then
   // opened read-only, so nothing loaded can be changed through this base.
@@ -139,8 +139,8 @@ class MsgDirBase : public MessageBase {
   void close_reading();
   void note_file_failure();
   uint16_t io_failure_code() const;
-  void write_bytes_at(int32_t offset, const uint8_t* bytes, uint16_t count);
-  void read_bytes_at(int32_t offset, uint8_t* buffer, uint16_t count, uint16_t& got);
+  void write_bytes_at(int64_t offset, const uint8_t* bytes, uint16_t count);
+  void read_bytes_at(int64_t offset, uint8_t* buffer, uint16_t count, uint16_t& got);
   void write_word_at(int32_t offset, uint16_t value);
   void write_packed_at(int32_t offset, uint32_t value);
   void write_text_at(int32_t offset, std::string_view text);

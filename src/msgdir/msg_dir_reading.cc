@@ -24,21 +24,27 @@ inline constexpr size_t kMaxKludgeLength = 255;
 // The bytes of one read of the body, starting at body position start.
 class BufferSource : public WrapSource {
  public:
-  BufferSource(const uint8_t* bytes, uint16_t count, int32_t start)
+  BufferSource(const uint8_t* bytes, uint16_t count, int64_t start)
       : bytes_(bytes), count_(count), start_(start) {}
   bool at_end() override { return taken_ >= count_; }
   char take() override { return static_cast<char>(bytes_[taken_++]); }
-  int32_t position() override { return start_ + taken_; }
-  void set_position(int32_t position) override {
+  int64_t position() override { return start_ + taken_; }
+  void set_position(int64_t position) override {
     taken_ = static_cast<uint16_t>(position - start_);
   }
 
  private:
   const uint8_t* bytes_;
   uint16_t count_;
-  int32_t start_;
+  int64_t start_;
   uint16_t taken_ = 0;
 };
+
+// A number of the interface as the directory's: every number above the highest one it
+// can hold stands for one just above it, where no message is.
+int32_t directory_number(uint32_t number) {
+  return static_cast<int32_t>(std::min<uint32_t>(number, kHighestMessageNumber + 1));
+}
 
 }  // namespace
 
@@ -78,10 +84,10 @@ std::string MsgDirBase::get_subject() {
 uint16_t MsgDirBase::get_cost() {
   return read_header_word(kCostOffset);
 }
-int32_t MsgDirBase::get_reply_to() {
+uint32_t MsgDirBase::get_reply_to() {
   return read_header_word(kReplyToOffset);
 }
-int32_t MsgDirBase::get_first_reply() {
+uint32_t MsgDirBase::get_first_reply() {
   return read_header_word(kFirstReplyOffset);
 }
 std::string MsgDirBase::get_date_text() {
@@ -96,14 +102,14 @@ FidoAddress MsgDirBase::get_orig_address() {
 FidoAddress MsgDirBase::get_dest_address() {
   return state_->dest_address;
 }
-int32_t MsgDirBase::get_message_number() {
+uint32_t MsgDirBase::get_message_number() {
   return state_->current_number;
 }
-int32_t MsgDirBase::get_position() {
+uint32_t MsgDirBase::get_position() {
   return state_->current_number;
 }
-void MsgDirBase::set_position(int32_t position) {
-  state_->current_number = position;
+void MsgDirBase::set_position(uint32_t position) {
+  state_->current_number = directory_number(position);
 }
 
 bool MsgDirBase::is_deleted() {
@@ -175,7 +181,7 @@ void MsgDirBase::read_message_header() {
   s.end_of_text = false;
   s.text_end = 0;
   if (s.open_for_reading && file_length(s.loaded_file, s.text_end) != 0) s.text_end = 0;
-  s.text_end = std::max(s.text_end, 0);
+  s.text_end = std::max<int64_t>(s.text_end, 0);
   s.scan_end = 0;
   s.text_start = kBodyStart;
   s.dest_address = FidoAddress{s.default_zone, 0, 0, 0};
@@ -219,9 +225,9 @@ void MsgDirBase::scan_body() {
     line.clear();
   };
   uint8_t chunk[kScanChunkSize];
-  for (int32_t pos = kBodyStart; pos < s.text_end && s.scan_end == 0;) {
+  for (int64_t pos = kBodyStart; pos < s.text_end && s.scan_end == 0;) {
     const uint16_t want =
-        static_cast<uint16_t>(std::min<int32_t>(kScanChunkSize, s.text_end - pos));
+        static_cast<uint16_t>(std::min<int64_t>(kScanChunkSize, s.text_end - pos));
     uint16_t got = 0;
     read_bytes_at(pos, chunk, want, got);
     if (got == 0) break;
@@ -282,7 +288,7 @@ std::string MsgDirBase::read_text_line(uint16_t width) {
     s.end_of_text = true;
   } else {
     const uint16_t want =
-        static_cast<uint16_t>(std::min<int32_t>(kLineBufferSize, s.text_end - s.text_pos));
+        static_cast<uint16_t>(std::min<int64_t>(kLineBufferSize, s.text_end - s.text_pos));
     read_bytes_at(s.text_pos, buffer, want, filled);
     // A body that ends early (the file shrank after it was loaded) ends the text here
     // rather than leaving the reader on the same position for ever.
@@ -296,23 +302,24 @@ std::string MsgDirBase::read_text_line(uint16_t width) {
   return line;
 }
 
-int32_t MsgDirBase::get_text_position() {
+int64_t MsgDirBase::get_text_position() {
   return state_->text_pos;
 }
-void MsgDirBase::set_text_position(int32_t position) {
+void MsgDirBase::set_text_position(int64_t position) {
   state_->text_pos = position;
 }
 
 // --- Walking by number -------------------------------------------------------------
 
 // The walk passes over the high-water mark; only a seek for its very number finds it.
-void MsgDirBase::seek_message(int32_t number) {
+void MsgDirBase::seek_message(uint32_t number) {
   State& s = *state_;
-  if (number == kHighWaterMarkNumber && is_used(number)) {
-    s.current_number = number;
+  const int32_t wanted = directory_number(number);
+  if (wanted == kHighWaterMarkNumber && is_used(wanted)) {
+    s.current_number = wanted;
     return;
   }
-  s.current_number = std::max(number, kHighWaterMarkNumber + 1) - 1;
+  s.current_number = std::max(wanted, kHighWaterMarkNumber + 1) - 1;
   seek_next();
 }
 
@@ -336,7 +343,7 @@ void MsgDirBase::seek_prev() {
 }
 
 // The last message of the walk: the high-water mark is none, even when it is all there is.
-int32_t MsgDirBase::seek_last_message() {
+uint32_t MsgDirBase::seek_last_message() {
   state_->current_number = kHighestMessageNumber + 1;
   seek_prev();
   return state_->current_number;
@@ -389,7 +396,7 @@ uint16_t MsgDirBase::delete_message() {
 }
 
 // The entry of user slot i lies at offset 2*i; slots beyond the file read as 0.
-int32_t MsgDirBase::get_last_read(int32_t user_index) {
+uint32_t MsgDirBase::get_last_read(int32_t user_index) {
   if (user_index < 0) return 0;
   const int64_t offset = int64_t{user_index} * kLastReadEntryWidth;
   if (offset + kLastReadEntryWidth > INT32_MAX) return 0;
@@ -400,7 +407,7 @@ int32_t MsgDirBase::get_last_read(int32_t user_index) {
   return get_u16(bytes);
 }
 
-void MsgDirBase::set_last_read(int32_t user_index, int32_t value) {
+void MsgDirBase::set_last_read(int32_t user_index, uint32_t value) {
   if (user_index < 0) return;
   const int64_t offset = int64_t{user_index} * kLastReadEntryWidth;
   if (offset + kLastReadEntryWidth > INT32_MAX) return;

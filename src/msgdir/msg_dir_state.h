@@ -22,7 +22,9 @@ static_assert(kHighestMessageNumber / 8 < static_cast<int32_t>(kUsedNumbersBytes
 
 struct MsgDirBase::State {
   BufferedFile message_file{kMessageFileBufferSize};
-  int32_t text_pos = kBodyStart;  // next body byte to write or read
+  // Body positions are 64 bits wide: a stored message is read whatever its file's size
+  // (one being composed stays within the 32-bit positions of its BufferedFile).
+  int64_t text_pos = kBodyStart;  // next body byte to write or read
   std::string message_file_name;  // the temporary file of the message being written
   bool pending = false;           // that temporary file exists and is ours
   // The message file is unnamed (message_file_name empty): it gets its number's name
@@ -38,9 +40,9 @@ struct MsgDirBase::State {
   std::string base_directory;     // ends in "\" unless empty
   FidoAddress dest_address;
   FidoAddress orig_address;
-  int32_t text_start = kBodyStart;
-  int32_t scan_end = 0;
-  int32_t text_end = 0;  // end of the body being read (its closing NUL)
+  int64_t text_start = kBodyStart;
+  int64_t scan_end = 0;
+  int64_t text_end = 0;  // end of the body being read (its closing NUL)
   uint16_t default_zone = 1;
   std::string date_text;  // MM-DD-YY
   std::string time_text;  // HH:MM

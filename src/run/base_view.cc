@@ -92,10 +92,11 @@ int run_list(const ToolOptions& options) {
 }
 
 int run_read(const ToolOptions& options) {
-  int32_t number = 0;
+  // Message numbers are unsigned 32 bits, as JAM stores them.
+  uint32_t number = 0;
   const std::string& text = options.number;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (failure != std::errc() || end != text.data() + text.size() || number <= 0) {
+  if (failure != std::errc() || end != text.data() + text.size() || number == 0) {
     return fail("not a message number: " + text, 2);
   }
   BaseTarget target;

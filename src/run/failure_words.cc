@@ -44,6 +44,7 @@ constexpr CodeWords kMsgDirWords[] = {
 constexpr CodeWords kJamSaveWords[] = {
     {kJamLockFailed, "access denied, or the base lock could not be taken"},
     {kJamInvalidData, "the base holds invalid data"},
+    {kJamBaseFull, "the base is full: its 32-bit offsets or message numbers are used up"},
     {kJamNoMessage, "no message was started"},
 };
 

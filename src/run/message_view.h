@@ -19,7 +19,7 @@ struct ViewLine {
 };
 
 struct MessageView {
-  int32_t number = 0;
+  uint32_t number = 0;
   std::string from;
   FidoAddress from_address;
   std::string to;
@@ -29,9 +29,9 @@ struct MessageView {
   std::string time;                     // HH:MM, zero-padded
   std::vector<std::string> attributes;  // short flags: Pvt Loc K/s Snt Cra Att Frq Rcv Del
   bool deleted = false;
-  int32_t reply_to = 0;
-  int32_t first_reply = 0;
-  int32_t next_reply = 0;
+  uint32_t reply_to = 0;
+  uint32_t first_reply = 0;
+  uint32_t next_reply = 0;
   std::vector<ViewLine> lines;
   std::string charset;  // the character set the stored text was converted from
 };

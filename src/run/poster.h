@@ -17,8 +17,8 @@ enum class PostResult { kNotDue, kPosted, kSkipped, kFailed };
 // What became of one message, for the run's log and the tosser's list of areas.
 struct PostOutcome {
   PostResult result = PostResult::kNotDue;
-  int32_t number = 0;  // the number it was stored under (kPosted)
-  std::string reason;  // why it was skipped or failed
+  uint32_t number = 0;  // the number it was stored under (kPosted)
+  std::string reason;   // why it was skipped or failed
 };
 
 // Posts the message when it is due; prints the program's lines about the base, the area

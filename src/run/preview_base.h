@@ -30,8 +30,8 @@ class PreviewBase : public MessageBase {
   void set_to_name(std::string_view) override {}
   void set_subject(std::string_view) override {}
   void set_cost(uint16_t) override {}
-  void set_reply_to(int32_t) override {}
-  void set_first_reply(int32_t) override {}
+  void set_reply_to(uint32_t) override {}
+  void set_first_reply(uint32_t) override {}
   void set_date_text(std::string_view) override {}
   void set_time_text(std::string_view) override {}
   void set_local(bool) override {}
@@ -59,9 +59,9 @@ class PreviewBase : public MessageBase {
   uint16_t get_cost() override { return 0; }
   std::string get_date_text() override { return ""; }
   std::string get_time_text() override { return ""; }
-  int32_t get_reply_to() override { return 0; }
-  int32_t get_first_reply() override { return 0; }
-  int32_t get_message_number() override { return 0; }
+  uint32_t get_reply_to() override { return 0; }
+  uint32_t get_first_reply() override { return 0; }
+  uint32_t get_message_number() override { return 0; }
   FidoAddress get_orig_address() override { return orig_; }
   FidoAddress get_dest_address() override { return dest_; }
   bool is_local() override { return false; }
@@ -77,28 +77,28 @@ class PreviewBase : public MessageBase {
   bool is_private() override { return false; }
   bool is_deleted() override { return false; }
   bool always_true() override { return true; }
-  int32_t get_position() override { return 0; }
-  void set_position(int32_t) override {}
+  uint32_t get_position() override { return 0; }
+  void set_position(uint32_t) override {}
   void read_message_header() override {}
   void rewind_text() override {}
   void start_new_message() override;
-  void seek_message(int32_t) override {}
+  void seek_message(uint32_t) override {}
   void seek_next() override {}
   void seek_prev() override {}
   bool seek_found() override { return false; }
   void start_addressee_search(std::string_view, std::string_view) override {}
   void search_next() override {}
   bool search_found() override { return false; }
-  int32_t highest_message_number() override { return 0; }
+  uint32_t highest_message_number() override { return 0; }
   void set_mail_kind(uint8_t kind) override { mail_kind_ = kind; }
   uint16_t always_zero() override { return 0; }
   void rewrite_header() override {}
   uint16_t delete_message() override { return 0; }
-  int32_t count_messages() override { return 0; }
-  int32_t get_last_read(int32_t) override { return 0; }
-  void set_last_read(int32_t, int32_t) override {}
-  int32_t get_text_position() override { return 0; }
-  void set_text_position(int32_t) override {}
+  uint32_t count_messages() override { return 0; }
+  uint32_t get_last_read(int32_t) override { return 0; }
+  void set_last_read(int32_t, uint32_t) override {}
+  int64_t get_text_position() override { return 0; }
+  void set_text_position(int64_t) override {}
 
  private:
   void end_partial_line();

@@ -65,9 +65,9 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
-std::string right_aligned(int32_t number, int width) {
+std::string right_aligned(uint32_t number, int width) {
   char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, number);
+  std::snprintf(text, sizeof text, "%*u", width, static_cast<unsigned>(number));
   return text;
 }
 
@@ -77,7 +77,7 @@ std::string with_address(const std::string& name, const FidoAddress& address) {
 
 std::string links_text(const MessageView& view) {
   std::string text;
-  auto add = [&text](const char* what, int32_t number) {
+  auto add = [&text](const char* what, uint32_t number) {
     if (number == 0) return;
     if (!text.empty()) text += ", ";
     text += std::string(what) + " #" + std::to_string(number);

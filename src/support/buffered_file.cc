@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace quelp {
 
 BufferedFile::BufferedFile(uint16_t buffer_size)
@@ -199,9 +202,10 @@ bool BufferedFile::fill_buffer() {
 }
 
 int32_t BufferedFile::file_size() {
-  int32_t size = 0;
+  int64_t size = 0;
   if (file_.is_open && file_length(file_, size) != 0) size = 0;
-  return size;
+  // The window's positions are 32 bits: a file beyond them is as long as they reach.
+  return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
 }
 
 int32_t BufferedFile::position() {

@@ -115,30 +115,30 @@ uint16_t shared_write(DiskFile& file, const void* buffer, uint16_t count) {
   });
 }
 
-uint16_t seek_file(DiskFile& file, int32_t position) {
+uint16_t seek_file(DiskFile& file, int64_t position) {
   if (!file.is_open) return kDosFileNotOpen;
   return platform_seek(file.handle, record_bytes(file, position));
 }
 
-uint16_t file_position(DiskFile& file, int32_t& position) {
+uint16_t file_position(DiskFile& file, int64_t& position) {
   position = -1;
   if (!file.is_open) return kDosFileNotOpen;
   int64_t at = 0;
   const uint16_t code = platform_tell(file.handle, &at);
-  if (code == 0) position = static_cast<int32_t>(at / record_bytes(file, 1));
+  if (code == 0) position = at / record_bytes(file, 1);
   return code;
 }
 
-uint16_t file_length(DiskFile& file, int32_t& length) {
+uint16_t file_length(DiskFile& file, int64_t& length) {
   length = -1;
   if (!file.is_open) return kDosFileNotOpen;
   int64_t size = 0;
   const uint16_t code = platform_file_size(file.handle, &size);
-  if (code == 0) length = static_cast<int32_t>(size / record_bytes(file, 1));
+  if (code == 0) length = size / record_bytes(file, 1);
   return code;
 }
 
-uint16_t truncate_file(DiskFile& file, int32_t size) {
+uint16_t truncate_file(DiskFile& file, int64_t size) {
   if (!file.is_open) return kDosFileNotOpen;
   return platform_truncate(file.handle, record_bytes(file, size));
 }
@@ -167,7 +167,7 @@ uint16_t rename_file_noreplace(std::string_view from, std::string_view to) {
   return platform_rename_noreplace(from, to);
 }
 
-uint16_t lock_region(DiskFile& file, int32_t offset, int32_t length) {
+uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length) {
   if (!file.is_open) return kDosFileNotOpen;
   uint16_t code = kDosLockViolation;
   for (uint16_t left = retry_count; left > 0 && code == kDosLockViolation; --left) {
@@ -177,7 +177,7 @@ uint16_t lock_region(DiskFile& file, int32_t offset, int32_t length) {
   return code;
 }
 
-uint16_t unlock_region(DiskFile& file, int32_t offset, int32_t length) {
+uint16_t unlock_region(DiskFile& file, int64_t offset, int64_t length) {
   if (!file.is_open) return kDosFileNotOpen;
   return platform_unlock(file.handle, offset, length);
 }
@@ -236,10 +236,10 @@ uint16_t extend_file(std::string_view name, int32_t size) {
   bind_file_name(file, name);
   uint16_t code = open_or_create(file, name);
   if (code != 0) return code;
-  int32_t current = 0;
+  int64_t current = 0;
   code = file_length(file, current);
   if (code == 0) code = seek_file(file, current);
-  while (code == 0 && static_cast<int64_t>(size) - kZeroBlockSize > current) {
+  while (code == 0 && int64_t{size} - kZeroBlockSize > current) {
     code = shared_write(file, zeros.get(), kZeroBlockSize);
     if (code == 0) current += kZeroBlockSize;
   }

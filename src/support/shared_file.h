@@ -40,7 +40,9 @@ void bind_file_name(DiskFile& file, std::string_view path);
                                    uint16_t& bytes_read);
 // Writes count records, repeated while access is denied.
 [[nodiscard]] uint16_t shared_write(DiskFile& file, const void* buffer, uint16_t count);
-[[nodiscard]] uint16_t seek_file(DiskFile& file, int32_t position);  // in records
+// Positions, lengths and regions are 64 bits wide, as the platform's are: a file of
+// several GiB (a JAM text file grows to 4 GiB) is addressed whole.
+[[nodiscard]] uint16_t seek_file(DiskFile& file, int64_t position);  // in records
 
 // Single-attempt steps on a bound file.
 [[nodiscard]] uint16_t open_file_once(DiskFile& file, uint8_t mode, uint16_t record_size);
@@ -59,9 +61,9 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 [[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name);
 [[nodiscard]] uint16_t close_file(DiskFile& file);
 // Position and length in records; left at -1 when the step fails.
-[[nodiscard]] uint16_t file_position(DiskFile& file, int32_t& position);
-[[nodiscard]] uint16_t file_length(DiskFile& file, int32_t& length);
-[[nodiscard]] uint16_t truncate_file(DiskFile& file, int32_t size);  // in records
+[[nodiscard]] uint16_t file_position(DiskFile& file, int64_t& position);
+[[nodiscard]] uint16_t file_length(DiskFile& file, int64_t& length);
+[[nodiscard]] uint16_t truncate_file(DiskFile& file, int64_t size);  // in records
 [[nodiscard]] uint16_t sync_file(DiskFile& file);
 [[nodiscard]] uint16_t get_file_time(DiskFile& file, uint32_t& packed);
 [[nodiscard]] uint16_t set_file_time(DiskFile& file, uint32_t packed);
@@ -69,8 +71,8 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 // 80 when the new name is taken.
 [[nodiscard]] uint16_t rename_file_noreplace(std::string_view from, std::string_view to);
 
-[[nodiscard]] uint16_t lock_region(DiskFile& file, int32_t offset, int32_t length);
-[[nodiscard]] uint16_t unlock_region(DiskFile& file, int32_t offset, int32_t length);
+[[nodiscard]] uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length);
+[[nodiscard]] uint16_t unlock_region(DiskFile& file, int64_t offset, int64_t length);
 
 bool file_exists(std::string_view name);
 int32_t file_size_by_name(std::string_view name);

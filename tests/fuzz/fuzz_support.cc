@@ -82,7 +82,7 @@ void read_text_every_way(MessageBase& base) {
   // Back to a remembered place in the text, as a reader paging back does.
   base.rewind_text();
   base.read_text_line(40);
-  const int32_t at = base.get_text_position();
+  const int64_t at = base.get_text_position();
   base.read_text_line(40);
   base.set_text_position(at);
   base.read_text_line(40);
@@ -161,7 +161,7 @@ long walk_base(MessageBase& base, bool same_both_ways) {
     read_header_fields(base);
     read_text_every_way(base);
   }
-  const int32_t last = base.seek_last_message();
+  const uint32_t last = base.seek_last_message();
   StepLimit backward("walking backward", kMessageSteps);
   for (; base.seek_found(); base.seek_prev()) {
     backward.step();

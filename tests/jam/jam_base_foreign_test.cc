@@ -31,6 +31,9 @@ class ForeignJamTest : public ::testing::Test {
                            {"All", "fifteen", 0, false, true},            // 15
                            {"sysop", "sixteen", kJamAttrReceived},        // 16
                            {"SYSOP", "seventeen"},                        // 17
+                           // The records of 18 and 19 point into the base header.
+                           {"All", "eighteen", 0, false, false, true},  // 18
+                           {"", "nineteen", 0, false, false, true},     // 19
                        });
     base_.set_base_path(stem_);
     ASSERT_EQ(base_.open_base(), 0);
@@ -43,7 +46,7 @@ class ForeignJamTest : public ::testing::Test {
 
 TEST_F(ForeignJamTest, WalkFindsEveryMessageWithAHeaderDeletedOnesMarked) {
   struct Seen {
-    int32_t number;
+    uint32_t number;
     std::string to;
     bool deleted;
     bool operator==(const Seen&) const = default;
@@ -59,6 +62,8 @@ TEST_F(ForeignJamTest, WalkFindsEveryMessageWithAHeaderDeletedOnesMarked) {
   }
   EXPECT_EQ(forward, expected);
   std::vector<Seen> backward;
+  // 18 and 19 are no messages, so a walk back starts at 17.
+  EXPECT_EQ(base_.highest_message_number(), 19u);
   EXPECT_EQ(base_.seek_last_message(), 17);
   for (; base_.seek_found(); base_.seek_prev()) {
     base_.read_message_header();
@@ -69,11 +74,11 @@ TEST_F(ForeignJamTest, WalkFindsEveryMessageWithAHeaderDeletedOnesMarked) {
 }
 
 TEST_F(ForeignJamTest, SearchPassesOverDeletedReceivedAndAbsentMessages) {
-  std::vector<int32_t> found;
+  std::vector<uint32_t> found;
   for (base_.start_addressee_search("Sysop", "all"); base_.search_found(); base_.search_next()) {
     found.push_back(base_.get_message_number());
   }
-  EXPECT_EQ(found, (std::vector<int32_t>{10, 14, 17}));
+  EXPECT_EQ(found, (std::vector<uint32_t>{10, 14, 17}));
   base_.start_addressee_search("nobody", "");
   ASSERT_TRUE(base_.search_found());
   EXPECT_EQ(base_.get_message_number(), 11);
@@ -91,6 +96,31 @@ TEST_F(ForeignJamTest, MessageToNobodyReadsWhole) {
   EXPECT_EQ(base_.get_subject(), "eleven, to nobody");
   base_.rewind_text();
   EXPECT_EQ(base_.read_text_line(79), "Text of eleven, to nobody");
+}
+
+// An index record pointing into the base header's 1024 bytes, or beyond the header file,
+// is damage: its number holds no message for a seek, the search or a read by position.
+TEST_F(ForeignJamTest, RecordsIntoTheBaseHeaderOrBeyondTheFileAreNoMessages) {
+  base_.seek_message(15);
+  base_.read_message_header();
+  EXPECT_EQ(base_.get_message_number(), 16);
+  for (uint32_t number : {15u, 18u, 19u}) {
+    SCOPED_TRACE(number);
+    base_.seek_message(10);
+    base_.read_message_header();  // a message loaded before leaves nothing behind
+    base_.set_position(number);
+    base_.read_message_header();
+    EXPECT_EQ(base_.last_error(), kJamInvalidData);
+    EXPECT_EQ(base_.get_message_number(), 0);
+    EXPECT_EQ(base_.get_subject(), "");
+    EXPECT_EQ(base_.get_date_text(), "");
+  }
+  base_.seek_message(18);
+  EXPECT_FALSE(base_.seek_found());
+  base_.start_addressee_search("", "");
+  EXPECT_EQ(base_.get_message_number(), 11);  // 19, to nobody too, is passed over
+  base_.search_next();
+  EXPECT_FALSE(base_.search_found());
 }
 
 // A tosser's message: names up to JAM's 100 bytes, the zone offset, SEEN-BY and PATH

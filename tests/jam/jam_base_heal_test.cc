@@ -227,7 +227,9 @@ TEST(JamHealTest, SaveReadsTheSameWhateverTheSizeOfTheBase) {
   }
   ASSERT_TRUE(WIFSIGNALED(save_killed_at(large, last_write, 10)));
   foreign_save(large);
-  EXPECT_GT(reads_of_save(large), 500);  // about one per indexed message
+  // About one per index record that can point at a header (those pointing past the
+  // headers are passed over unread).
+  EXPECT_GT(reads_of_save(large), 400);
   const BaseFiles f = read_base_files(large);
   EXPECT_EQ(testing::stored_base_header(f).active_msgs, live_messages(f));
 }

@@ -168,7 +168,7 @@ TEST(JamIndexRecordTest, BytesPresenceAndShortInput) {
   // The CRC of an empty recipient name; the record still points at a header.
   EXPECT_TRUE((JamIndexRecord{0xFFFFFFFF, 1024}).is_present());
   EXPECT_FALSE((JamIndexRecord{1, 0xFFFFFFFF}).is_present());
-  EXPECT_FALSE((JamIndexRecord{1, 0x80000000}).is_present());
+  EXPECT_TRUE((JamIndexRecord{1, 0x80000000}).is_present());  // a header 2 GiB in
   EXPECT_FALSE((JamIndexRecord{0xFFFFFFFF, 0xFFFFFFFF}).is_present());
 }
 

@@ -192,8 +192,9 @@ struct ForeignMessage {
   std::string to;  // no recipient subfield when empty
   std::string subject;
   uint32_t attribute = 0;
-  bool index_deleted = false;  // the index record says deleted too
-  bool index_beyond = false;   // the index record points past the end of the header file
+  bool index_deleted = false;      // the index record says deleted too
+  bool index_beyond = false;       // the index record points past the end of the header file
+  bool index_into_header = false;  // the index record points into the base header
 };
 
 struct ForeignContent {
@@ -243,12 +244,15 @@ inline void write_foreign_base(const std::string& stem, uint32_t first,
     JamIndexRecord record{name_crc(m.to), static_cast<uint32_t>(jhr.size())};
     if (m.index_deleted) record = {kJamIndexDeleted, kJamIndexDeleted};
     if (m.index_beyond) record.hdr_offset = 0x00100000;
+    if (m.index_into_header) record.hdr_offset = 20;
     std::array<uint8_t, 8> index{};
     encode_jam_index_record(record, index);
     jhr += span_text(head) + subfields;
     jdt += text;
     jdx += span_text(index);
-    if ((m.attribute & kJamAttrDeleted) == 0 && !m.index_beyond) ++base.active_msgs;
+    if ((m.attribute & kJamAttrDeleted) == 0 && !m.index_beyond && !m.index_into_header) {
+      ++base.active_msgs;
+    }
   }
   std::array<uint8_t, 1024> block{};
   encode_jam_base_header(base, block);

@@ -14,14 +14,14 @@ namespace {
 class TextSource : public WrapSource {
  public:
   explicit TextSource(std::string text) : text_(std::move(text)) {}
-  bool at_end() override { return position_ >= static_cast<int32_t>(text_.size()); }
+  bool at_end() override { return position_ >= static_cast<int64_t>(text_.size()); }
   char take() override { return text_[static_cast<size_t>(position_++)]; }
-  int32_t position() override { return position_; }
-  void set_position(int32_t position) override { position_ = position; }
+  int64_t position() override { return position_; }
+  void set_position(int64_t position) override { position_ = position; }
 
  private:
   std::string text_;
-  int32_t position_ = 0;
+  int64_t position_ = 0;
 };
 
 TEST(ReadWrappedLine, BreaksCutsAndDrops) {

@@ -2,6 +2,7 @@
 // its addresses and date, reading its body in lines, the addressee search, deleting,
 // counting and the last-read pointers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -57,6 +58,22 @@ class ReadTest : public ::testing::Test {
   MsgDirBase base_;
 };
 
+// A message file past 2 GiB (and past 4 GiB) shows its text: body positions are 64 bits.
+// The files are sparse, their holes the NULs that end the body.
+TEST_F(ReadTest, MessageFilesPast2GiBShowTheirText) {
+  for (const int64_t size : {(int64_t{1} << 31) + 10, (int64_t{1} << 32) + 10}) {
+    SCOPED_TRACE(size);
+    put_body(2, "Big text\r" + soh("PATH: 280/1\r") + "End.\r");
+    if (truncate(dir_.file("2.msg").c_str(), static_cast<off_t>(size)) != 0) {
+      GTEST_SKIP() << "the file system cannot hold a sparse file of " << size << " bytes";
+    }
+    load(2);
+    std::vector<std::string> stored;
+    while (!base_.is_end_of_text()) stored.push_back(base_.read_stored_line());
+    EXPECT_EQ(stored, (std::vector<std::string>{"Big text", soh("PATH: 280/1"), "End.", ""}));
+  }
+}
+
 TEST_F(ReadTest, WalkingFindsOnlyExistingNumbers) {
   for (int32_t n : {3, 5, 9}) put_body(n, kNul);
   open();
@@ -80,11 +97,11 @@ TEST_F(ReadTest, SeekingFromOutOfRangeNumbers) {
   for (int32_t n : {3, 5, 9}) put_body(n, kNul);
   open();
   struct Case {
-    int32_t from;
-    int32_t next_found, prev_found;  // seek_message(from); set_position(from) + seek_prev
+    uint32_t from;
+    uint32_t next_found, prev_found;  // seek_message(from); set_position(from) + seek_prev
   } cases[] = {
-      {INT32_MIN, 3, 0}, {-5, 3, 0}, {0, 3, 0},     {1, 3, 0},
-      {9, 9, 5},         {10, 0, 9}, {40000, 0, 9}, {INT32_MAX, 0, 9},
+      {0, 3, 0},     {1, 3, 0},         {9, 9, 5},          {10, 0, 9},
+      {40000, 0, 9}, {INT32_MAX, 0, 9}, {0x80000000, 0, 9}, {UINT32_MAX, 0, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);

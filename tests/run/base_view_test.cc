@@ -182,6 +182,28 @@ TEST_F(BaseViewTest, ListsAJamBaseFromItsBaseNumberWithoutDeletedMessages) {
   EXPECT_NE(run.out.find("\n3 messages\n"), std::string::npos) << run.out;
 }
 
+// Index records pointing into the base header or beyond the header file are damage: the
+// listing passes over them and reading their numbers finds no message.
+TEST(BaseViewDamageTest, IndexRecordsOutsideTheHeadersAreNoMessages) {
+  TempDir dir;
+  testing::write_foreign_base(dir.file("damaged"), 1,
+                              {{"All", "one"},
+                               {"All", "into the base header", 0, false, false, true},
+                               {"All", "beyond the file", 0, false, true},
+                               {"All", "four"}});
+  ToolRun run = run_tool(dir.path(), "--list damaged --all");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n    1  03-09-25 08:07  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n    4  03-09-25 08:07  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n2 messages\n"), std::string::npos) << run.out;
+  for (const char* number : {"2", "3"}) {
+    run = run_tool(dir.path(), std::string("--read damaged ") + number);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find(std::string("quelp: no message ") + number + " in "), 0u) << run.err;
+  }
+}
+
 TEST_F(BaseViewTest, ReadsAJamMessageInItsCodePage) {
   ToolRun run = run_tool(dir_.path(), "--read jam/echo 13");
   ASSERT_EQ(run.exit_code, 0) << run.err;

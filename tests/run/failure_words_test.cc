@@ -47,6 +47,8 @@ TEST(FailureWordsTest, CodesOfEachBase) {
       {&jam, false, kDosTooManyOpenFiles, "too many open files"},
       {&jam, true, kJamLockFailed, "access denied, or the base lock could not be taken"},
       {&jam, true, kJamInvalidData, "the base holds invalid data"},
+      {&jam, true, kJamBaseFull,
+       "the base is full: its 32-bit offsets or message numbers are used up"},
       {&jam, true, kJamNoMessage, "no message was started"},
       {&jam, true, kDosDiskFull, "no space left on device"},
   };

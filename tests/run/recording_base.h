@@ -64,10 +64,10 @@ class RecordingBase : public MessageBase {
   void set_cost(uint16_t cost) override {
     record("set_cost" + std::string(" ") + std::to_string(cost));
   }
-  void set_reply_to(int32_t number) override {
+  void set_reply_to(uint32_t number) override {
     record("set_reply_to" + std::string(" ") + std::to_string(number));
   }
-  void set_first_reply(int32_t number) override {
+  void set_first_reply(uint32_t number) override {
     record("set_first_reply" + std::string(" ") + std::to_string(number));
   }
   void set_date_text(std::string_view date) override {
@@ -161,22 +161,22 @@ class RecordingBase : public MessageBase {
     record("get_time_text");
     return {};
   }
-  int32_t get_reply_to() override {
+  uint32_t get_reply_to() override {
     record("get_reply_to");
     return 0;
   }
-  int32_t get_first_reply() override {
+  uint32_t get_first_reply() override {
     record("get_first_reply");
     return 0;
   }
-  int32_t get_next_reply() override {
+  uint32_t get_next_reply() override {
     record("get_next_reply");
     return 0;
   }
-  void set_next_reply(int32_t number) override {
+  void set_next_reply(uint32_t number) override {
     record("set_next_reply" + std::string(" ") + std::to_string(number));
   }
-  int32_t get_message_number() override {
+  uint32_t get_message_number() override {
     record("get_message_number");
     return 0;
   }
@@ -240,17 +240,17 @@ class RecordingBase : public MessageBase {
     record("always_true");
     return false;
   }
-  int32_t get_position() override {
+  uint32_t get_position() override {
     record("get_position");
     return 0;
   }
-  void set_position(int32_t position) override {
+  void set_position(uint32_t position) override {
     record("set_position" + std::string(" ") + std::to_string(position));
   }
   void read_message_header() override { record("read_message_header"); }
   void rewind_text() override { record("rewind_text"); }
   void start_new_message() override { record("start_new_message"); }
-  void seek_message(int32_t number) override {
+  void seek_message(uint32_t number) override {
     record("seek_message" + std::string(" ") + std::to_string(number));
   }
   void seek_next() override { record("seek_next"); }
@@ -268,7 +268,7 @@ class RecordingBase : public MessageBase {
     record("search_found");
     return false;
   }
-  int32_t highest_message_number() override {
+  uint32_t highest_message_number() override {
     record("highest_message_number");
     return 0;
   }
@@ -287,30 +287,30 @@ class RecordingBase : public MessageBase {
   void set_ignored_flag(bool on) override {
     record("set_ignored_flag" + std::string(" ") + std::to_string(on));
   }
-  int32_t count_messages() override {
+  uint32_t count_messages() override {
     record("count_messages");
     return 0;
   }
-  int32_t get_last_read(int32_t user_index) override {
+  uint32_t get_last_read(int32_t user_index) override {
     record("get_last_read" + std::string(" ") + std::to_string(user_index));
     return 0;
   }
-  void set_last_read(int32_t user_index, int32_t value) override {
+  void set_last_read(int32_t user_index, uint32_t value) override {
     record("set_last_read" + std::string(" ") + std::to_string(user_index) + std::string(",") +
            std::to_string(value));
   }
-  int32_t get_message_number_alias() override {
+  uint32_t get_message_number_alias() override {
     record("get_message_number_alias");
     return 0;
   }
-  int32_t get_text_position() override {
+  int64_t get_text_position() override {
     record("get_text_position");
     return 0;
   }
-  void set_text_position(int32_t position) override {
+  void set_text_position(int64_t position) override {
     record("set_text_position" + std::string(" ") + std::to_string(position));
   }
-  int32_t seek_last_message() override {
+  uint32_t seek_last_message() override {
     record("seek_last_message");
     return 0;
   }

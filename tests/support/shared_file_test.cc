@@ -113,14 +113,14 @@ TEST_F(SharedFile, ReadWriteSeekInBytes) {
   uint16_t got = 0;
   EXPECT_EQ(shared_read(f, buf, 3, got), 0);
   EXPECT_EQ(std::string(buf, got), "456");
-  int32_t at = 0;
+  int64_t at = 0;
   EXPECT_EQ(file_position(f, at), 0);
   EXPECT_EQ(at, 7);
   EXPECT_EQ(shared_read(f, buf, 16, got), 0);  // the end is no error
   EXPECT_EQ(std::string(buf, got), "789");
   EXPECT_EQ(seek_file(f, 12), 0);  // beyond the end
   EXPECT_EQ(shared_write(f, "AB", 2), 0);
-  int32_t length = 0;
+  int64_t length = 0;
   EXPECT_EQ(file_length(f, length), 0);
   EXPECT_EQ(length, 14);
   EXPECT_EQ(close_file(f), 0);
@@ -132,11 +132,11 @@ TEST_F(SharedFile, RecordSizeCountsInRecords) {
   DiskFile f;
   bind_file_name(f, dir.file("idx"));
   ASSERT_EQ(shared_open(f, kOpenReadWriteDenyNone, 8), 0);
-  int32_t length = 0;
+  int64_t length = 0;
   EXPECT_EQ(file_length(f, length), 0);
   EXPECT_EQ(length, 2);
   EXPECT_EQ(seek_file(f, 1), 0);
-  int32_t at = 0;
+  int64_t at = 0;
   EXPECT_EQ(file_position(f, at), 0);
   EXPECT_EQ(at, 1);
   char buf[24] = {};
@@ -161,10 +161,10 @@ TEST_F(SharedFile, StepsOnAClosedFileGive103) {
   EXPECT_EQ(got, 0);
   EXPECT_EQ(shared_write(f, "x", 1), kDosFileNotOpen);
   EXPECT_EQ(seek_file(f, 0), kDosFileNotOpen);
-  int32_t length = 0;
+  int64_t length = 0;
   EXPECT_EQ(file_length(f, length), kDosFileNotOpen);
   EXPECT_EQ(length, -1);
-  int32_t at = 0;
+  int64_t at = 0;
   EXPECT_EQ(file_position(f, at), kDosFileNotOpen);
   EXPECT_EQ(at, -1);
   EXPECT_EQ(truncate_file(f, 0), kDosFileNotOpen);
