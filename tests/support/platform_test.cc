@@ -443,11 +443,11 @@ class Find : public ::testing::Test {
     write_file(dir.file("README"), "");
     write_file(dir.file(".sig"), "sig");
     write_file(dir.file("ro.msg"), "");
-    chmod(dir.file("ro.msg").c_str(), 0444);
-    mkdir(dir.file("dir.msg").c_str(), 0777);
-    mkfifo(dir.file("pipe.msg").c_str(), 0666);
-    symlink("1.msg", dir.file("link.msg").c_str());
-    symlink("nowhere", dir.file("dangling.msg").c_str());
+    ASSERT_EQ(chmod(dir.file("ro.msg").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(dir.file("dir.msg").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe.msg").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("1.msg", dir.file("link.msg").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.file("dangling.msg").c_str()), 0);
   }
   std::vector<std::string> names(const std::string& pattern, uint8_t mask) {
     std::vector<std::string> out;
