@@ -93,7 +93,7 @@ TEST(BasePathsTest, AbsoluteAreaPathsAreUsedAsTheyAre) {
   const testing::RunResult run = run_quelp(dir.path(), "q.cfg /F", kMonday);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, console_lines({"Quelp: working...", "Writing msg to : One",
-                                       "Writing msg to : Two", "Error opening msg-base...\a\a",
+                                       "Writing msg to : Two", "Error opening msg-base...",
                                        "  area GONE: " + gone + ": directory not found"}));
   EXPECT_EQ(list_dir(spool + "/Echo/Local"), std::vector<std::string>{"2.msg"});
   {
@@ -147,9 +147,9 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
   const testing::RunResult run = run_quelp(dir.path(), "q.cfg /F", kMonday);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
-            console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
+            console_lines({"Quelp: working...", "Error opening msg-base...",
                            "  area NETMAIL: netmail directory Fido/netmail: directory not found",
-                           "Writing msg to : Two", "Error opening msg-base...\a\a",
+                           "Writing msg to : Two", "Error opening msg-base...",
                            "  area GONE: *.msg directory Fido/Msgs/gone: directory not found"}));
   EXPECT_EQ(list_dir(dir.file("Fido/Msgs/Local")), std::vector<std::string>{"2.msg"});
   const std::string log = read_file(dir.file("q.log"));
@@ -186,7 +186,8 @@ TEST(BasePathsTest, ShownPathsAreTheTreeOnDisk) {
   EXPECT_EQ(fatal.exit_code, 3);
   EXPECT_EQ(fatal.output,
             console_lines({"Quelp: working...",
-                           "Fatal error 3 (path not found) reading area list Fido/NEW/AREAS.BBS"}));
+                           "Fatal error 3 (path not found) reading area list Fido/NEW/AREAS.BBS",
+                           "Nothing was posted; the stamp is left as it was"}));
 }
 
 // A base directory this user may not write: the run's lines give the reason --check
@@ -211,7 +212,7 @@ TEST(BasePathsTest, DirectoryThatMayNotBeWrittenIsAccessDenied) {
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(output,
             console_lines({"Quelp: working...", "Writing msg to : One",
-                           "Error writing msg to base, code 5\a\a",
+                           "Error writing msg to base, code 5",
                            "  area LOCAL: *.msg directory host/msgs/local: access denied"}));
   EXPECT_TRUE(list_dir(dir.file("host/msgs/local")).empty());
   ASSERT_EQ(chmod(dir.file("host/msgs/local").c_str(), 0755), 0);

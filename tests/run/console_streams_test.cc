@@ -68,7 +68,7 @@ const std::string kProgress = console_lines({"Quelp: working...", "Writing msg t
                                              "Writing msg to : Four", "Writing msg to : Five"});
 const std::string kProblems = console_lines(
     {"Area BADTAG not found in area list, message skipped", "Error opening msg-base...",
-     "  area GONE: *.msg directory host/msgs/GONE: directory not found",
+     "  area GONE: *.msg directory host/msgs/gone: directory not found",
      "Include file doesn't exist", "  area NETMAIL: include file absent.txt: not found",
      "Error writing msg to base, code 1003",
      "  area FULL: *.msg directory host/msgs/full: message number limit 31999 reached"});
@@ -76,7 +76,7 @@ const std::string kProblems = console_lines(
 const std::string kTogether = console_lines(
     {"Quelp: working...", "Area BADTAG not found in area list, message skipped",
      "Error opening msg-base...",
-     "  area GONE: *.msg directory host/msgs/GONE: directory not found", "Writing msg to : Three",
+     "  area GONE: *.msg directory host/msgs/gone: directory not found", "Writing msg to : Three",
      "Include file doesn't exist", "  area NETMAIL: include file absent.txt: not found",
      "Writing msg to : Four", "Error writing msg to base, code 1003",
      "  area FULL: *.msg directory host/msgs/full: message number limit 31999 reached",
@@ -131,10 +131,12 @@ TEST_F(ConsoleStreamsTest, LinesBeforeTheMessages) {
     std::string errors;
   } cases[] = {
       {"/F", "[GENERAL]\nTMPATH host/\n", "",
-       console_lines({"There is an error in the [General] part of the config file"})},
+       console_lines({"There is an error in the [General] part of the config file",
+                      "Nothing was posted; the stamp is left as it was"})},
       {"/F", "[GENERAL]\nTMPATH nowhere/\nTMBBS TM.BBS\nNUMMSGS 1\n[MESSAGE-1]\nAREA LOCAL\n",
        console_lines({"Quelp: working..."}),
-       console_lines({"Fatal error 3 (path not found) reading area list nowhere/TM.BBS"})},
+       console_lines({"Fatal error 3 (path not found) reading area list nowhere/TM.BBS",
+                      "Nothing was posted; the stamp is left as it was"})},
       {"NONE.CFG", "", "",
        console_lines({"Fatal error 2 (file not found) opening configuration file NONE.CFG"})},
       {"/?", "",
@@ -152,7 +154,9 @@ TEST_F(ConsoleStreamsTest, LinesBeforeTheMessages) {
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.errors, c.errors);
   }
-  // Run today already: the stop is progress, not a problem.
+  // Run today already (the failed runs above gave the day back): the stop is progress,
+  // not a problem.
+  testing::set_file_stamp(dir_.file("QUELP.CFG"), kMonday);
   auto again = run_quelp(dir_.path(), "", kMonday, Streams::kApart);
   EXPECT_EQ(again.output, console_lines({"Already ran today, so skipping now."}));
   EXPECT_EQ(again.errors, "");
@@ -166,7 +170,7 @@ TEST_F(ConsoleStreamsTest, BellsOnlyOnATerminal) {
   const std::string rung = console_lines(
       {"Quelp: working...", "Area BADTAG not found in area list, message skipped",
        "Error opening msg-base...\a\a",
-       "  area GONE: *.msg directory host/msgs/GONE: directory not found", "Writing msg to : Three",
+       "  area GONE: *.msg directory host/msgs/gone: directory not found", "Writing msg to : Three",
        "Include file doesn't exist\a", "  area NETMAIL: include file absent.txt: not found",
        "Writing msg to : Four", "Error writing msg to base, code 1003\a\a",
        "  area FULL: *.msg directory host/msgs/full: message number limit 31999 reached",
