@@ -120,7 +120,7 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
                              "skipped\"");
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
-                                       context.settings.area_list_file +
+                                       disk_path(context.settings.area_list_file) +
                                        ": when due, a run "
                                        "prints \"Area " +
                                        message.area + " not found in area list, message skipped\"");
@@ -130,9 +130,8 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   const BaseInspection base = inspect_base(message);
   if (!base.problem.empty()) {
     const std::string hint = base.exists ? "" : create_hint(message, context.path);
-    context.findings.error(line, "area " + message.area + ": " + base_kind_text(message) + " " +
-                                     resolved_base_path(message) + ": " + base.problem +
-                                     (hint.empty() ? "" : " (" + hint + ")"));
+    context.findings.error(line, "area " + message.area + ": " + base_text(message) + ": " +
+                                     base.problem + (hint.empty() ? "" : " (" + hint + ")"));
   }
 }
 
@@ -206,10 +205,10 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   if (std::optional<IoFailure> failure =
           prepare_outgoing_message(context.settings, definition, context.areas, message)) {
     if (!context.area_list_failed) {
-      context.findings.error(context.area_list_line, "the area list " +
-                                                         context.settings.area_list_file +
-                                                         " cannot be read; a run stops with \"" +
-                                                         fatal_line(*failure) + "\"");
+      context.findings.error(context.area_list_line,
+                             "the area list " + disk_path(context.settings.area_list_file) +
+                                 " cannot be read; a run stops with \"" + fatal_line(*failure) +
+                                 "\"");
     }
     context.area_list_failed = true;
     return;
