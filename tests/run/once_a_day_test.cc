@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "run/quelp_runner.h"
 #include "support/platform.h"
@@ -293,6 +294,61 @@ TEST_F(OnceADayTest, AStampThatCannotBeSetBackIsReported) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(kNothingPosted), std::string::npos) << log;
+}
+
+// A file system that answers a new stamp with success and keeps the old one (some FUSE
+// mounts) would post at every start: the run stops before posting anything, and a forced
+// run, which needs no stamp, posts and says that the day is not marked.
+TEST_F(OnceADayTest, AStampThatDoesNotHoldStopsTheRunBeforePosting) {
+  write_file(config_,
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nLOGFILE quelp.log\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n");
+  std::filesystem::create_directories(dir_.file("host/netmail"));
+  write_file(dir_.file("host/TM.BBS"), "");
+  const std::string problem =
+      "The date stamp of QUELP.CFG cannot be kept on this file system: posting because of /F, "
+      "but every start without /F stops with error 50";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string output;
+    std::string errors;
+    size_t netmails;
+  } cases[] = {
+      {"a run stops with the fatal line",
+       {},
+       50,
+       console_lines({"Fatal error 50 (not supported) setting the date stamp did not hold (this "
+                      "file system ignores it, so every start would post again; /F posts "
+                      "anyway) on QUELP.CFG"}),
+       "",
+       0},
+      {"a second start stops the same way", {}, 50, "", "", 0},
+      {"a forced run posts",
+       {"/F"},
+       0,
+       console_lines({"Quelp: working...", "Writing msg to : Net"}),
+       console_lines({problem}),
+       1},
+  };
+  set_file_stamp(config_, "2024-03-01 08:00:00");
+  set_file_times_ignored(true);
+  std::string first_output;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::RunResult result = run_quelp_in_process(dir_.path(), c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    if (first_output.empty()) first_output = result.output;
+    EXPECT_EQ(result.output, c.output.empty() ? first_output : c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(list_dir(dir_.file("host/netmail")).size(), c.netmails);
+    EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+  }
+  set_file_times_ignored(false);
+  const std::string log = read_file(dir_.file("quelp.log"));
+  EXPECT_NE(log.find("]: " + problem + "\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Fatal error"), std::string::npos) << "the stopped runs read no log name";
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ RunResult run_quelp_in_process(const std::string& directory,
   argv.push_back(nullptr);
   RunResult result;
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   result.exit_code = run_program(static_cast<int>(words.size()), argv.data());
+  result.errors = ::testing::internal::GetCapturedStderr();
   result.output = ::testing::internal::GetCapturedStdout();
   if (chdir(previous) != 0) abort();
   free(previous);
