@@ -61,8 +61,9 @@ void check_stamp_and_access(CheckContext& context) {
                            "first run of a day stops with \"Fatal error 5 (access denied) "
                            "setting the date stamp of " +
                                context.path + "\"");
+  } else if (code == 0) {
+    check_stamp_kept(context);
   }
-  if (code == 0) check_stamp_kept(context);
   const std::vector<FoundEntry> found = platform_find(context.path, kOrdinaryFileMask);
   if (!found.empty() && stamp_shows_today(found.front().packed_time, platform_clock())) {
     context.findings.warning(0,

@@ -1,5 +1,6 @@
 // The once-a-day test end to end on the binary, at faked dates and times.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@ using testing::descriptor_path;
 using testing::file_stamp;
 using testing::list_dir;
 using testing::read_file;
+using testing::run_command;
 using testing::run_quelp;
 using testing::run_quelp_in_process;
 using testing::set_file_stamp;
@@ -349,6 +351,48 @@ TEST_F(OnceADayTest, AStampThatDoesNotHoldStopsTheRunBeforePosting) {
   const std::string log = read_file(dir_.file("quelp.log"));
   EXPECT_NE(log.find("]: " + problem + "\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Fatal error"), std::string::npos) << "the stopped runs read no log name";
+}
+
+// A bindfs mount of a directory while it lives, where FUSE and bindfs are there to make
+// one; unmounted at the end.
+class BindfsMount {
+ public:
+  BindfsMount(const std::string& real, const std::string& mount_point) : point_(mount_point) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return;
+    if (run_command("command -v bindfs && command -v fusermount", nullptr) != 0) return;
+    mounted_ = run_command("bindfs '" + real + "' '" + mount_point + "' 2>&1", nullptr) == 0;
+  }
+  ~BindfsMount() {
+    if (mounted_) (void)run_command("fusermount -u '" + point_ + "' 2>&1", nullptr);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string point_;
+  bool mounted_ = false;
+};
+
+// The same on a real bindfs mount, whose FUSE layer keeps the old time when the access
+// time is left out: the second run of the day skips, and --check finds nothing.
+TEST_F(OnceADayTest, TheStampHoldsOnABindfsMount) {
+  std::filesystem::create_directories(dir_.file("real/host/netmail"));
+  std::filesystem::create_directories(dir_.file("mnt"));
+  write_file(dir_.file("real/QUELP.CFG"),
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n"
+             "SENDERADDRESS 2:280/5555\nRECADDRESS 2:280/1\n");
+  write_file(dir_.file("real/host/TM.BBS"), "");
+  set_file_stamp(dir_.file("real/QUELP.CFG"), "2024-03-01 08:00:00");
+  const BindfsMount mount(dir_.file("real"), dir_.file("mnt"));
+  if (!mount.mounted()) GTEST_SKIP() << "no FUSE or no bindfs here";
+  const std::string mounted = dir_.file("mnt");
+  const testing::RunResult check = run_quelp(mounted, "--check 2>&1", "2024-03-04 09:00:00");
+  EXPECT_EQ(check.output, "0 errors, 0 warnings\n");
+  EXPECT_EQ(list_dir(mounted).size(), 2u) << "the file tried on is gone";
+  EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 10:00:00").exit_code, 0);
+  EXPECT_EQ(file_stamp(dir_.file("real/QUELP.CFG")).substr(0, 10), "2024-03-04");
+  EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 11:00:00").output, kAlreadyRan);
+  EXPECT_EQ(list_dir(dir_.file("real/host/netmail")).size(), 1u);
 }
 
 }  // namespace
