@@ -40,9 +40,10 @@ void check_stamp_kept(CheckContext& context) {
                            "\"Fatal error 50 (not supported) " +
                                std::string(kStampIgnoredWhat) + " " + context.path + "\"");
   } else if (code != 0) {
-    context.findings.note(0, "whether this file system keeps a date stamp cannot be told: no "
-                             "file could be made beside it to try (" +
-                                 dos_code_words(code) + ")");
+    context.findings.note(0,
+                          "whether this file system keeps a date stamp cannot be told: no "
+                          "file could be made beside it to try (" +
+                              dos_code_words(code) + ")");
   }
 }
 

@@ -375,8 +375,9 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
   }
   run.exit_code = run_command(
       "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
-  std::vector<std::string> own_file{"C.CFG:9: error: area LOCAL: *.msg directory "
-                                    "host/msgs/local: directory not writable (access denied)"};
+  std::vector<std::string> own_file{
+      "C.CFG:9: error: area LOCAL: *.msg directory "
+      "host/msgs/local: directory not writable (access denied)"};
   // The user's own file in a directory the user cannot write: no file can be made there to
   // try whether a stamp holds.
   if (geteuid() == 0) {
