@@ -209,13 +209,21 @@ TEST(PlatformFiles, WriteFaultHookFailsTheWriteWithoutWriting) {
   EXPECT_EQ(read_file(dir.file("f")), "xy");
 }
 
-TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
-  TempDir dir;
+// Opens a new file "f" of the directory for reading and writing, with both its times at
+// 1000000000 (September 2001); -1 when that fails.
+int open_with_old_times(TempDir& dir) {
   write_file(dir.file("f"), "x");
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0), 0);
   int fd = -1;
-  ASSERT_EQ(platform_open(dir.file("f"), 2, &fd), 0);
+  if (utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0) != 0) return -1;
+  if (platform_open(dir.file("f"), 2, &fd) != 0) return -1;
+  return fd;
+}
+
+TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
+  TempDir dir;
+  const int fd = open_with_old_times(dir);
+  ASSERT_GE(fd, 0);
   // 2021-06-15 13:45:30, local time.
   const uint32_t packed = ((41u << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
   EXPECT_EQ(platform_set_file_time(fd, packed), 0);
@@ -242,11 +250,8 @@ TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
 // and without unnamed files.
 TEST(PlatformFiles, ATimeThatDoesNotHoldIsFound) {
   TempDir dir;
-  write_file(dir.file("f"), "x");
-  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0), 0);
-  int fd = -1;
-  ASSERT_EQ(platform_open(dir.file("f"), 2, &fd), 0);
+  const int fd = open_with_old_times(dir);
+  ASSERT_GE(fd, 0);
   const uint32_t packed = ((41u << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
   set_file_times_ignored(true);
   EXPECT_EQ(platform_set_file_time(fd, packed), kDosNotSupported);
