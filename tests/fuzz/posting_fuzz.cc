@@ -159,10 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)template_made;
+  // libFuzzer's timeout timer interrupts slow system calls (its handler does not restart
+  // them): a copy broken off that way is made again from the start.
   std::error_code ignored;
-  fs::remove_all(run_dir, ignored);
-  if (ignored) fprintf(stderr, "remove %s: %s\n", run_dir.c_str(), ignored.message().c_str());
-  fs::copy(template_dir, run_dir, fs::copy_options::recursive, ignored);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    fs::remove_all(run_dir, ignored);
+    if (ignored) fprintf(stderr, "remove %s: %s\n", run_dir.c_str(), ignored.message().c_str());
+    fs::copy(template_dir, run_dir, fs::copy_options::recursive, ignored);
+    if (ignored != std::errc::interrupted) break;
+  }
   if (ignored) fprintf(stderr, "copy to %s: %s\n", run_dir.c_str(), ignored.message().c_str());
   check(!ignored, "the host tree was not copied");
   quelp::testing::write_file(run_dir + "/QUELP.CFG", kGeneral + std::string(sections));
