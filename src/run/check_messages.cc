@@ -75,10 +75,17 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
       findings.warning(
           line, "SENDDATE: " + name + " is no day name, but the rule finds " + inside + " in it");
     } else {
-      unknown_errors = true;
-      findings.error(line, "SENDDATE: unknown day name " + name + " (the rule knows " +
-                               std::string(kKnownDayNames) + ")" +
-                               (name == "WED" ? "; Wednesday is spelled WEN" : ""));
+      // The rule passes over a word it does not know: that costs the message nothing
+      // while another name makes it due, and is why it is never due otherwise.
+      const std::string finding = "SENDDATE: unknown day name " + name + " (the rule knows " +
+                                  std::string(kKnownDayNames) + ")" +
+                                  (name == "WED" ? "; Wednesday is spelled WEN" : "");
+      if (never.empty()) {
+        findings.warning(line, finding + "; the run ignores it");
+      } else {
+        unknown_errors = true;
+        findings.error(line, finding);
+      }
     }
   }
   if (!never.empty() && !(unknown_errors && never.starts_with("it names no day"))) {
