@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "jam/jam_base.h"
 #include "jam/jam_files.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/stored_message.h"
@@ -62,6 +63,15 @@ BaseInspection inspect_base(const OutgoingMessage& message) {
   BaseInspection result;
   if (message.is_jam) {
     result.problem = jam_files_problem(message.base_path, true, &result.exists);
+    if (result.problem.empty()) {
+      // The base's own opening, read-only: it reads and checks the base header as the
+      // run's opening does, and fails the same way (a header file too short to hold one).
+      JamBase base;
+      base.set_base_path(message.base_path);
+      base.set_read_only(true);
+      const uint16_t code = base.open_base();
+      if (code != 0) result.problem = open_failure_words(message, code);
+    }
     result.writable = result.problem.empty();
     return result;
   }

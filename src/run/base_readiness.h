@@ -29,7 +29,8 @@ struct BaseInspection {
 // all three could. exists, when given, tells whether all three are there.
 std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exists = nullptr);
 
-// Looks at the base by directory scans and access checks only.
+// Looks at the base by directory scans and access checks, and a JAM base also through
+// its own opening in read-only mode (nothing written, no lock).
 BaseInspection inspect_base(const OutgoingMessage& message);
 
 }  // namespace quelp
