@@ -7,7 +7,6 @@
 #include "jam/jam_base.h"
 #include "jam/jam_files.h"
 #include "msgdir/msg_dir_base.h"
-#include "msgdir/stored_message.h"
 #include "run/failure_words.h"
 #include "support/platform.h"
 
@@ -59,7 +58,7 @@ std::string resolved_base_path(const OutgoingMessage& message) {
   return header.substr(0, header.size() - kJamHeaderExtension.size());
 }
 
-BaseInspection inspect_base(const OutgoingMessage& message) {
+BaseInspection inspect_base(const OutgoingMessage& message, int32_t numbers_before) {
   BaseInspection result;
   if (message.is_jam) {
     result.problem = jam_files_problem(message.base_path, true, &result.exists);
@@ -83,15 +82,18 @@ BaseInspection inspect_base(const OutgoingMessage& message) {
     return result;
   }
   result.exists = true;
-  const int32_t highest = base.highest_message_number();
-  result.next_number = highest == 0 ? 2 : highest + 1;
+  // The numbers of the messages stored before this one, then this one's: the base's own
+  // search, which passes over every name the save would find taken.
+  for (int32_t i = 0; i <= numbers_before; ++i) {
+    result.next_number = static_cast<int32_t>(base.take_next_free_number());
+    if (result.next_number == 0) break;
+  }
   const uint16_t code = platform_check_access(message.base_path, true);
   result.writable = code == 0;
   if (!result.writable) {
     result.problem = "directory not writable (" + dos_code_words(code) + ")";
-  } else if (result.next_number > kHighestMessageNumber) {
+  } else if (result.next_number == 0) {
     result.problem = save_failure_words(message, kMsgDirBaseFull);
-    result.next_number = 0;
   }
   return result;
 }

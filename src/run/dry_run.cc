@@ -108,15 +108,15 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
-    const BaseInspection base = inspect_base(message);
+    int32_t& taken = numbers_taken[resolved_base_path(message)];
+    const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
     block.base = base_kind_text(message) + " " + resolved_base_path(message) +
                  (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
     if (!hint.empty()) block.base += " (" + hint + ")";
     if (!base.problem.empty()) block.problem = base.problem;
     if (base.next_number != 0) {
-      int32_t& taken = numbers_taken[resolved_base_path(message)];
-      block.next_number = std::to_string(base.next_number + taken);
+      block.next_number = std::to_string(base.next_number);
       if (block.due && base.problem.empty()) ++taken;
     }
   }

@@ -88,5 +88,42 @@ TEST_F(PreviewAgreementTest, JamHeaderFileTooShort) {
       << r.preview.output;
 }
 
+// The numbers the preview gives are the ones the run stores under: names the save finds
+// taken without the directory scan counting them (a dangling link, one in another case, a
+// directory named like a message) are passed over, a zero-padded name counts.
+TEST_F(PreviewAgreementTest, NumbersPassOverEveryTakenName) {
+  const std::string netmail_dir = dir_.file("host/netmail");
+  write_file(netmail_dir + "/2.msg", std::string(190, '\0'));
+  write_file(netmail_dir + "/0003.msg", std::string(190, '\0'));
+  ASSERT_EQ(symlink("nowhere", (netmail_dir + "/4.msg").c_str()), 0);
+  std::filesystem::create_directory(netmail_dir + "/5.msg");
+  ASSERT_EQ(symlink("nowhere", (netmail_dir + "/6.MSG").c_str()), 0);
+  write_config(2, "[MESSAGE-1]\n" + netmail("00-00 ALL") + "[MESSAGE-2]\n" + netmail("00-00 FRI"));
+  const ThreeRuns r = all_three();
+  EXPECT_EQ(r.check.exit_code, 0) << r.check.output;
+  EXPECT_EQ(r.preview.exit_code, 0) << r.preview.output;
+  EXPECT_TRUE(has(r.preview.output, "number:   7\n")) << r.preview.output;
+  EXPECT_TRUE(has(r.preview.output, "number:   8\n")) << r.preview.output;
+  EXPECT_EQ(r.run.exit_code, 0) << r.run.output;
+  EXPECT_EQ(list_dir(netmail_dir), (std::vector<std::string>{"0003.msg", "2.msg", "4.msg", "5.msg",
+                                                             "6.MSG", "7.msg", "8.msg"}));
+}
+
+// The last number: the first of two messages takes 31999, the second finds the base full,
+// in the preview as in the run.
+TEST_F(PreviewAgreementTest, LastNumberThenFull) {
+  write_file(dir_.file("host/msgs/local/31998.msg"), std::string(190, '\0'));
+  const std::string echo = "SENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\nAREA LOCAL\n";
+  write_config(2, "[MESSAGE-1]\n" + echo + "[MESSAGE-2]\n" + echo);
+  const ThreeRuns r = all_three();
+  EXPECT_TRUE(has(r.preview.output, "number:   31999\n")) << r.preview.output;
+  EXPECT_TRUE(has(r.preview.output, "[MESSAGE-2] due, but cannot be posted: ")) << r.preview.output;
+  EXPECT_FALSE(has(r.preview.output, "32000")) << r.preview.output;
+  EXPECT_EQ(r.preview.exit_code, 1);
+  EXPECT_TRUE(has(r.run.output, "code 1003")) << r.run.output;
+  EXPECT_EQ(list_dir(dir_.file("host/msgs/local")),
+            (std::vector<std::string>{"31998.msg", "31999.msg"}));
+}
+
 }  // namespace
 }  // namespace quelp
