@@ -125,5 +125,21 @@ TEST_F(PreviewAgreementTest, LastNumberThenFull) {
             (std::vector<std::string>{"31998.msg", "31999.msg"}));
 }
 
+// NUMMSGS above the sections there, and no area list: the run reads the area list for the
+// missing section (its AREA is empty, no netmail) and stops there; both previews say so.
+TEST_F(PreviewAgreementTest, MissingSectionReadsTheAreaList) {
+  std::filesystem::remove(dir_.file("host/TM.BBS"));
+  write_config(2, "[MESSAGE-1]\n" + netmail("00-00 ALL"));
+  const ThreeRuns r = all_three();
+  EXPECT_TRUE(has(r.run.output, "Fatal error")) << r.run.output;
+  EXPECT_NE(r.run.exit_code, 0);
+  EXPECT_EQ(r.check.exit_code, 1) << r.check.output;
+  EXPECT_TRUE(
+      has(r.check.output, "error: the area list host/TM.BBS cannot be read; a run stops with"))
+      << r.check.output;
+  EXPECT_EQ(r.preview.exit_code, 1) << r.preview.output;
+  EXPECT_FALSE(has(r.preview.output, "messages due")) << r.preview.output;  // stopped there
+}
+
 }  // namespace
 }  // namespace quelp
