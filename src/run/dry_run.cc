@@ -88,6 +88,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   }
   block.recipient = recipient_text(message);
   bool include_usable = true;
+  bool base_exists = false;
   FidoAddress written;
   if (message.is_netmail && !definition.recipient_address.empty() &&
       !read_full_address(definition.recipient_address, written)) {
@@ -110,6 +111,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.area = message.area;
     int32_t& taken = numbers_taken[resolved_base_path(message)];
     const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
+    base_exists = base.exists;
     block.base = base_kind_text(message) + " " + resolved_base_path(message) +
                  (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
@@ -126,6 +128,17 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
     if (problem.starts_with("not readable") && block.problem.empty()) {
       block.problem = "include file " + problem;
+    }
+    // The run copies the include file once the base is open, whatever the save meets
+    // later (a *.msg directory opens when it is there); one found but not readable ends
+    // the run there.
+    const bool base_opens = message.is_jam ? block.problem.empty() : base_exists;
+    if (problem.starts_with("not readable") && block.due && base_opens) {
+      const uint16_t code = platform_check_access(message.include_file, false);
+      block.stops_run = fatal_line(IoFailure{code == 0 ? kDosAccessDenied : code,
+                                             "opening include file", message.include_file});
+      block.problem =
+          "include file " + problem + "; a run stops here with \"" + block.stops_run + "\"";
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);
@@ -171,7 +184,14 @@ int run_dry_run(const ToolOptions& options) {
   int failed_count = 0;
   // Messages due into one *.MSG directory take consecutive numbers.
   std::map<std::string, int32_t> numbers_taken;
+  int stopped_at = 0;  // the message whose include file ends the run
   for (int number = 1; number <= settings.message_count; ++number) {
+    if (stopped_at != 0) {
+      output_line("[MESSAGE-" + std::to_string(number) + "] not reached: a run stops at [MESSAGE-" +
+                  std::to_string(stopped_at) + "]");
+      output_line("");
+      continue;
+    }
     read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     if (std::optional<IoFailure> failure =
             prepare_outgoing_message(settings, definition, areas, message)) {
@@ -182,6 +202,7 @@ int run_dry_run(const ToolOptions& options) {
         preview_block(number, definition, message, date, settings, options, numbers_taken);
     if (block.due) ++due_count;
     if (!block.problem.empty()) ++failed_count;
+    if (!block.stops_run.empty()) stopped_at = number;
     print_preview_block(block);
   }
   std::string summary = std::to_string(due_count) + " of " +
@@ -192,6 +213,10 @@ int run_dry_run(const ToolOptions& options) {
   } else {
     summary += failed_count == 0 ? "all of them could be posted."
                                  : std::to_string(failed_count) + " could not be posted.";
+  }
+  if (stopped_at != 0) {
+    summary += " A run stops at [MESSAGE-" + std::to_string(stopped_at) +
+               "]: the messages after it are not reached.";
   }
   output_line(summary);
   return failed_count == 0 ? 0 : 1;

@@ -141,5 +141,55 @@ TEST_F(PreviewAgreementTest, MissingSectionReadsTheAreaList) {
   EXPECT_FALSE(has(r.preview.output, "messages due")) << r.preview.output;  // stopped there
 }
 
+// An include file the user may not read (as another user than root, for whom the kernel
+// refuses it): the run stops at that message with its fatal line, and the dry run says so
+// and calls the later messages not reached.
+TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
+  write_file(dir_.file("secret.txt"), "secret\n");
+  write_config(2, "[MESSAGE-1]\n" + netmail("00-00 ALL", "INCLUDE secret.txt\n") + "[MESSAGE-2]\n" +
+                      netmail("00-00 ALL"));
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chown(dir_.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(dir_.file("secret.txt").c_str(), 0), 0);
+  const auto as_user = [&](const std::string& arguments) {
+    const std::string prefix =
+        root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : std::string();
+    testing::RunResult result;
+    result.exit_code = testing::run_command(
+        "cd '" + dir_.path() + "' && TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 " + prefix + "faketime -f '@" +
+            kFriday + "' '" QUELP_BINARY "' " + arguments,
+        &result.output);
+    return result;
+  };
+  const testing::RunResult check = as_user("--check QUELP.CFG");
+  const testing::RunResult preview = as_user("--dry-run QUELP.CFG");
+  const testing::RunResult run = as_user("/F");
+  const std::string fatal = "Fatal error 5 (access denied) opening include file secret.txt";
+  EXPECT_TRUE(has(run.output, fatal)) << run.output;
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_EQ(list_dir(dir_.file("host/netmail")), std::vector<std::string>{});
+  EXPECT_EQ(check.exit_code, 1) << check.output;
+  EXPECT_TRUE(has(check.output, "error: INCLUDE secret.txt: not readable")) << check.output;
+  EXPECT_EQ(preview.exit_code, 1) << preview.output;
+  EXPECT_TRUE(has(preview.output,
+                  "[MESSAGE-1] due, but cannot be posted: include file not "
+                  "readable (access denied); a run stops here with \"" +
+                      fatal + "\""))
+      << preview.output;
+  EXPECT_TRUE(has(preview.output, "[MESSAGE-2] not reached: a run stops at [MESSAGE-1]\n"))
+      << preview.output;
+  EXPECT_TRUE(has(preview.output,
+                  "A run stops at [MESSAGE-1]: the messages after it are not "
+                  "reached."))
+      << preview.output;
+}
+
 }  // namespace
 }  // namespace quelp
