@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +193,144 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
                   "A run stops at [MESSAGE-1]: the messages after it are not "
                   "reached."))
       << preview.output;
+}
+
+// --- Generated setups -----------------------------------------------------------------
+
+// One small host tree and configuration made from a seed: messages of a few send days
+// into the netmail directory, a *.msg area, a JAM base, bases that are missing or damaged
+// and areas not in the list, include files found and missing, sections missing, and
+// netmail directories holding names the save must pass over.
+void make_setup(uint32_t seed, const TempDir& dir) {
+  std::mt19937 random(seed);
+  const auto pick = [&random](size_t count) {
+    return static_cast<size_t>(std::uniform_int_distribution<size_t>(0, count - 1)(random));
+  };
+  const auto chance = [&pick](size_t percent) { return pick(100) < percent; };
+  testing::make_tool_host(dir);
+  write_file(dir.file("rules.txt"), "rules\n");
+  const std::string netmail_dir = dir.file("host/netmail");
+  for (int n = 1; n <= 7; ++n) {
+    const std::string number = std::to_string(n);
+    switch (pick(9)) {
+      case 0:
+        write_file(netmail_dir + "/" + number + ".msg", std::string(190, '\0'));
+        break;
+      case 1:
+        write_file(netmail_dir + "/000" + number + ".msg", std::string(190, '\0'));
+        break;
+      case 2:
+        write_file(netmail_dir + "/" + number + ".MSG", std::string(190, '\0'));
+        break;
+      case 3:
+        EXPECT_EQ(symlink("nowhere", (netmail_dir + "/" + number + ".msg").c_str()), 0);
+        break;
+      case 4:
+        EXPECT_EQ(symlink("nowhere", (netmail_dir + "/" + number + ".Msg").c_str()), 0);
+        break;
+      case 5:
+        std::filesystem::create_directory(netmail_dir + "/" + number + ".msg");
+        break;
+      default:
+        break;
+    }
+  }
+  if (chance(15)) {
+    write_file(dir.file("host/msgs/local/" + std::to_string(31997 + pick(3)) + ".msg"),
+               std::string(190, '\0'));
+  }
+  if (chance(10)) std::filesystem::resize_file(dir.file("host/msgs/jam.jhr"), pick(1024));
+  if (chance(30)) write_file(dir.file("host/msgs/half.jhr"), std::string(1024, '\0'));
+  if (chance(8)) std::filesystem::remove(dir.file("host/TM.BBS"));
+
+  static const char* const kSendDates[] = {"00-00 ALL", "00-00 FRI",        "00-00 MON",
+                                           "01-03 ALL", "00-00 FRI weekly", "00-00 WED",
+                                           "00-03 FRI", "02-03 ALL"};
+  static const char* const kAreas[] = {"NETMAIL", "NETMAIL", "LOCAL", "LOCAL",  "JAMAREA",
+                                       "JAMAREA", "GONE",    "HALF",  "NOSUCH", ""};
+  const size_t sections = 1 + pick(5);
+  const size_t count = sections + (chance(10) ? 1 : 0);
+  std::string config = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(count) +
+                       "\nLOGFILE quelp.log\n";
+  for (size_t i = 1; i <= sections; ++i) {
+    config += "[MESSAGE-" + std::to_string(i) + "]\nSENDDATE " + kSendDates[pick(8)] +
+              "\nSENDERADDRESS 2:280/5555\nRECADDRESS 2:280/1\nRECNAME Msg" + std::to_string(i) +
+              "\n";
+    const std::string area = kAreas[pick(10)];
+    if (!area.empty()) config += "AREA " + area + "\n";
+    if (chance(20)) config += "INCLUDE rules.txt\n";
+    if (chance(10)) config += "INCLUDE absent.txt\n";
+  }
+  write_file(dir.file("QUELP.CFG"), config);
+}
+
+// What the dry run says of each message, and of the run as a whole.
+struct Prediction {
+  std::map<int, std::string> outcomes;  // "posted", "not posted"; absent: not due or not reached
+  std::map<int, std::string> numbers;   // *.msg messages due: the number they get
+  bool run_stops = false;               // the run ends with a fatal error
+};
+
+Prediction predict(const testing::RunResult& preview) {
+  Prediction p;
+  std::istringstream in(preview.output);
+  int current = 0;
+  bool summary = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("[MESSAGE-")) {
+      current = std::stoi(line.substr(9));
+      const std::string head = line.substr(line.find(']') + 2);
+      if (head == "due") p.outcomes[current] = "posted";
+      if (head.starts_with("due, but")) p.outcomes[current] = "not posted";
+    } else if (line.starts_with("  number:") && p.outcomes[current] == "posted") {
+      p.numbers[current] = line.substr(12);
+    } else if (line.find(" messages due on ") != std::string::npos) {
+      summary = true;
+      p.run_stops = line.find("A run stops at") != std::string::npos;
+    }
+  }
+  for (auto it = p.outcomes.begin(); it != p.outcomes.end();) {
+    it = it->second.empty() ? p.outcomes.erase(it) : std::next(it);
+  }
+  // A configuration or area list the run cannot read: the dry run stops without a summary.
+  if (!summary) p.run_stops = true;
+  return p;
+}
+
+// What the run did, from its log.
+Prediction what_the_run_did(const std::string& log) {
+  Prediction did;
+  std::istringstream in(log);
+  static const std::regex kOutcome("\\]: (posted|skipped|failed) MESSAGE-([0-9]+) ");
+  static const std::regex kNumber("\\(\\*\\.MSG directory .*\\) as #([0-9]+), ");
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Fatal error") != std::string::npos) did.run_stops = true;
+    std::smatch m;
+    if (!std::regex_search(line, m, kOutcome)) continue;
+    const int number = std::stoi(m[2]);
+    did.outcomes[number] = m[1] == "posted" ? "posted" : "not posted";
+    if (std::regex_search(line, m, kNumber)) did.numbers[number] = m[1];
+  }
+  return did;
+}
+
+TEST(PreviewAgreementGeneratedTest, DryRunPredictsTheRunOnGeneratedSetups) {
+  for (uint32_t seed = 1; seed <= 250; ++seed) {
+    TempDir dir;
+    make_setup(seed, dir);
+    const testing::RunResult preview =
+        run_quelp(dir.path(), "--dry-run QUELP.CFG 2>/dev/null", kFriday);
+    const testing::RunResult run = run_quelp(dir.path(), "/F", kFriday);
+    const Prediction predicted = predict(preview);
+    const Prediction did = what_the_run_did(testing::read_file(dir.file("quelp.log")));
+    const std::string context = "seed " + std::to_string(seed) + "\n" +
+                                testing::read_file(dir.file("QUELP.CFG")) + "\n" + preview.output +
+                                "\n" + run.output;
+    EXPECT_EQ(predicted.outcomes, did.outcomes) << context;
+    EXPECT_EQ(predicted.numbers, did.numbers) << context;
+    EXPECT_EQ(predicted.run_stops, did.run_stops) << context;
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
