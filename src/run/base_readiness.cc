@@ -29,6 +29,13 @@ constexpr std::array<JamPart, 3> kJamParts = {{{kJamHeaderExtension, "header fil
                                                {kJamTextExtension, "text file"},
                                                {kJamIndexExtension, "index file"}}};
 
+bool is_regular_file(const std::string& path) {
+  for (const FoundEntry& entry : platform_find_as_written(path, kAttrReadOnly | kAttrArchive)) {
+    if ((entry.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exists) {
@@ -62,6 +69,13 @@ BaseInspection inspect_base(const OutgoingMessage& message, int32_t numbers_befo
   BaseInspection result;
   if (message.is_jam) {
     result.problem = jam_files_problem(message.base_path, true, &result.exists);
+    for (const JamPart& part : kJamParts) {
+      if (!result.problem.empty()) break;
+      // Opened below: a FIFO or a device there would hold the preview up.
+      if (!is_regular_file(jam_file_name(message.base_path, part.extension))) {
+        result.problem = std::string(part.name) + " is not a regular file";
+      }
+    }
     if (result.problem.empty()) {
       // The base's own opening, read-only: it reads and checks the base header as the
       // run's opening does, and fails the same way (a header file too short to hold one).

@@ -129,6 +129,24 @@ TEST_F(PreviewAgreementTest, LastNumberThenFull) {
             (std::vector<std::string>{"31998.msg", "31999.msg"}));
 }
 
+// A JAM base is opened only when its files are regular files: a FIFO in the text file's
+// place is told at once, not waited on (the harness bounds the wait).
+TEST_F(PreviewAgreementTest, JamFileThatIsNoRegularFileIsNotOpened) {
+  std::filesystem::remove(dir_.file("host/msgs/jam.jdt"));
+  ASSERT_EQ(mkfifo(dir_.file("host/msgs/jam.jdt").c_str(), 0644), 0);
+  write_config(1, "[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\nAREA JAMAREA\n");
+  for (const std::string tool : {"--check", "--dry-run"}) {
+    testing::RunResult result;
+    result.exit_code = testing::run_command(
+        "cd '" + dir_.path() + "' && timeout 20 '" QUELP_BINARY "' " + tool + " QUELP.CFG",
+        &result.output);
+    EXPECT_EQ(result.exit_code, 1) << tool << "\n" << result.output;
+    EXPECT_TRUE(has(result.output, "JAM base host/msgs/jam: text file is not a regular file"))
+        << tool << "\n"
+        << result.output;
+  }
+}
+
 // NUMMSGS above the sections there, and no area list: the run reads the area list for the
 // missing section (its AREA is empty, no netmail) and stops there; both previews say so.
 TEST_F(PreviewAgreementTest, MissingSectionReadsTheAreaList) {
