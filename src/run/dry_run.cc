@@ -88,7 +88,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   }
   block.recipient = recipient_text(message);
   bool include_usable = true;
-  bool base_exists = false;
+  bool base_opens = false;  // the run's opening of the base would succeed
   FidoAddress written;
   if (message.is_netmail && !definition.recipient_address.empty() &&
       !read_full_address(definition.recipient_address, written)) {
@@ -111,7 +111,9 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.area = message.area;
     int32_t& taken = numbers_taken[resolved_base_path(message)];
     const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
-    base_exists = base.exists;
+    // A *.msg directory opens when it is there; a JAM base when its files open.
+    base_opens =
+        !message.code_page_unknown && (message.is_jam ? base.problem.empty() : base.exists);
     block.base = base_kind_text(message) + " " + resolved_base_path(message) +
                  (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
@@ -130,9 +132,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
       block.problem = "include file " + problem;
     }
     // The run copies the include file once the base is open, whatever the save meets
-    // later (a *.msg directory opens when it is there); one found but not readable ends
-    // the run there.
-    const bool base_opens = message.is_jam ? block.problem.empty() : base_exists;
+    // later; one found but not readable ends the run there.
     if (problem.starts_with("not readable") && block.due && base_opens) {
       const uint16_t code = platform_check_access(message.include_file, false);
       block.stops_run = fatal_line(IoFailure{code == 0 ? kDosAccessDenied : code,

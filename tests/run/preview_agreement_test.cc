@@ -164,12 +164,14 @@ TEST_F(PreviewAgreementTest, MissingSectionReadsTheAreaList) {
 }
 
 // An include file the user may not read (as another user than root, for whom the kernel
-// refuses it): the run stops at that message with its fatal line, and the dry run says so
-// and calls the later messages not reached.
+// refuses it), for a message into a JAM base: the run stops at that message with its fatal line,
+// and the dry run says so and calls the later messages not reached.
 TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
   write_file(dir_.file("secret.txt"), "secret\n");
-  write_config(2, "[MESSAGE-1]\n" + netmail("00-00 ALL", "INCLUDE secret.txt\n") + "[MESSAGE-2]\n" +
-                      netmail("00-00 ALL"));
+  write_config(2,
+               "[MESSAGE-1]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/5555\nAREA JAMAREA\n"
+               "INCLUDE secret.txt\n[MESSAGE-2]\n" +
+                   netmail("00-00 ALL"));
   ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
   const bool root = geteuid() == 0;
   if (root) {
@@ -197,6 +199,7 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
   EXPECT_TRUE(has(run.output, fatal)) << run.output;
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_EQ(list_dir(dir_.file("host/netmail")), std::vector<std::string>{});
+  EXPECT_EQ(std::filesystem::file_size(dir_.file("host/msgs/jam.jdx")), 0u);
   EXPECT_EQ(check.exit_code, 1) << check.output;
   EXPECT_TRUE(has(check.output, "error: INCLUDE secret.txt: not readable")) << check.output;
   EXPECT_EQ(preview.exit_code, 1) << preview.output;
