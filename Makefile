@@ -18,7 +18,7 @@ all: build
 # The program alone: needs only cmake and a compiler. A build directory that `make test`
 # configured keeps its tests and -Werror.
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build build -j $(JOBS)
 
 # The same build directory with the tests and warnings as errors.
@@ -69,12 +69,18 @@ tidy:
 	cmake --build build -j $(JOBS)
 	clang-tidy -p build --quiet $$(git ls-files 'src/*.cc')
 
-# Installs below $(DESTDIR)$(PREFIX): bin/quelp, the manual pages, share/doc/quelp.
+# Installs below $(DESTDIR)$(PREFIX): bin/quelp, the manual pages, share/doc/quelp, and
+# the systemd units in lib/systemd/system (/lib/systemd/system for PREFIX=/usr). The build
+# is configured for $(PREFIX), so that the service names the installed program.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build
 
-# build/quelp_<version>_<arch>.deb, installing to /usr (needs dpkg-dev).
-package: build
+# build/quelp_<version>-<revision>_<arch>.deb, installing to /usr (needs dpkg-dev): the
+# build directory is configured for the prefix /usr.
+package:
+	rm -f build/quelp_*.deb
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build -j $(JOBS)
 	cd build && cpack -G DEB
 
 clean:

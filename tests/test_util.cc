@@ -74,26 +74,86 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
-int run_in_child_capturing(const std::function<void()>& body, std::string* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
+namespace {
+
+// A file of its own with no name, read and written through the descriptor.
+int unnamed_file() {
+  const char* base = getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/quelp-console-XXXXXX";
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) abort();
+  unlink(tmpl.c_str());
+  return fd;
+}
+
+std::string file_contents(int fd) {
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0) {
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+ConsoleCapture::ConsoleCapture(Streams streams) : apart_(streams == Streams::kApart) {
   fflush(stdout);
+  fflush(stderr);
+  files_[0] = unnamed_file();
+  // Together, both descriptors share one open file and so one offset: every write lands
+  // after the one before it, whichever stream it came by.
+  files_[1] = apart_ ? unnamed_file() : dup(files_[0]);
+  for (int i = 0; i < 2; ++i) {
+    saved_[i] = dup(STDOUT_FILENO + i);
+    dup2(files_[i], STDOUT_FILENO + i);
+  }
+}
+
+ConsoleCapture::~ConsoleCapture() {
+  finish();
+}
+
+ConsoleText ConsoleCapture::finish() {
+  ConsoleText text;
+  if (saved_[0] < 0) return text;
+  fflush(stdout);
+  fflush(stderr);
+  for (int i = 0; i < 2; ++i) {
+    dup2(saved_[i], STDOUT_FILENO + i);
+    close(saved_[i]);
+    saved_[i] = -1;
+  }
+  text.output = file_contents(files_[0]);
+  if (apart_) text.errors = file_contents(files_[1]);
+  for (int& fd : files_) {
+    close(fd);
+    fd = -1;
+  }
+  return text;
+}
+
+int run_in_child_capturing(const std::function<void()>& body, std::string* output,
+                           std::string* errors) {
+  const int out = unnamed_file();
+  const int err = errors != nullptr ? unnamed_file() : dup(out);
+  fflush(stdout);
+  fflush(stderr);
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
     body();
     _exit(0);
   }
-  close(fds[1]);
-  output->clear();
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
-  close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (pid > 0) waitpid(pid, &status, 0);
+  *output = file_contents(out);
+  if (errors != nullptr) *errors = file_contents(err);
+  close(out);
+  close(err);
+  return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int run_command(const std::string& command, std::string* output) {

@@ -31,9 +31,41 @@ bool path_exists(const std::string& path);
 // Names of the entries of a directory, sorted; "." and ".." left out.
 std::vector<std::string> list_dir(const std::string& path);
 
-// Runs `body` in a forked child with its standard output captured; gives the child's exit
-// code (0 when body returns, -1 when it did not exit normally).
-int run_in_child_capturing(const std::function<void()>& body, std::string* output);
+// How a capture takes the console's two streams.
+enum class Streams {
+  kTogether,  // standard output and standard error in one text, in the order written
+  kApart,     // each stream on its own
+};
+
+// What a capture saw: together, `output` holds both streams in the order written (as a
+// file that `>>log 2>&1` names) and `errors` stays empty; apart, `output` holds standard
+// output and `errors` standard error.
+struct ConsoleText {
+  std::string output;
+  std::string errors;
+};
+
+// While it lives, descriptors 1 and 2 of this process write into unnamed files; finish()
+// puts the descriptors back and gives what was written.
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(Streams streams = Streams::kTogether);
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+  ConsoleText finish();
+
+ private:
+  bool apart_;
+  int saved_[2] = {-1, -1};
+  int files_[2] = {-1, -1};
+};
+
+// Runs `body` in a forked child with its console captured; gives the child's exit code
+// (0 when body returns, -1 when it did not exit normally). Without `errors` both streams
+// go to `output` in the order written; with it, standard error goes there.
+int run_in_child_capturing(const std::function<void()>& body, std::string* output,
+                           std::string* errors = nullptr);
 
 // While it lives, the platform refuses unnamed files as a file system without them does,
 // so that messages and spill files are made as named temporary files.

@@ -20,6 +20,13 @@ AreaLine split_area_line(std::string_view line) {
   return area;
 }
 
+std::string area_base_path(std::string_view host_path, std::string_view area_path) {
+  if (area_path.starts_with('/')) return std::string(area_path);
+  std::string path(host_path);
+  path.append(area_path);
+  return path;
+}
+
 std::optional<IoFailure> AreaList::load(std::string_view list_path) {
   loaded_ = false;
   list_path_ = std::string(list_path);

@@ -1,5 +1,6 @@
-// The host mail package's area list: one area per line as path, tag and type text,
-// relative to the host directory. Read once per run, at the first lookup.
+// The host mail package's area list: one area per line as path, tag and type text, the
+// path relative to the host directory unless it begins with "/". Read once per run, at
+// the first lookup.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,10 @@ struct AreaLine {
 // Splits one line as read from the list: upper-cased, leading blanks removed, and a line
 // beginning with "@LINE" or "%" taken as empty.
 AreaLine split_area_line(std::string_view line);
+
+// Where an area's base lies: a path that begins with "/" (as Linux tossers write them)
+// as it is, any other after the host directory (TMPATH) as written there.
+std::string area_base_path(std::string_view host_path, std::string_view area_path);
 
 class AreaList {
  public:

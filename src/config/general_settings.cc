@@ -23,6 +23,7 @@ void read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   settings.charset = upper_case(optional_value(config, "CHARSET"));
   settings.tzutc = yes("TZUTC");
   settings.pid = yes("PID");
+  settings.strict_exit = yes("STRICTEXIT");
 }
 
 std::string optional_value(ConfigFile& config, std::string_view key) {

@@ -24,6 +24,7 @@ struct GeneralSettings {
   std::string chrs;          // "CHRS": the value of a CHRS control line, e.g. "CP437 2"
   bool tzutc = false;        // "TZUTC YES": a TZUTC control line with the local offset
   bool pid = false;          // "PID YES": a PID control line naming the program
+  bool strict_exit = false;  // "STRICTEXIT YES": exit 1 when a due message was not stored
 
   // True with "CHARSET UTF-8": the texts typed in the configuration and the include files
   // are UTF-8 and are stored converted to the message's code page.

@@ -48,9 +48,9 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
             settings.area_list_file, upper_case(definition.area), type, area_path, found)) {
       return failure;
     }
-    message.base_path = field(settings.host_path + area_path);
+    message.base_path = field(area_base_path(settings.host_path, area_path));
     message.base_path_as_written =
-        field(settings.host_path + areas.written_path(upper_case(definition.area)));
+        field(area_base_path(settings.host_path, areas.written_path(upper_case(definition.area))));
     message.is_jam = contains(upper_case(type), "JAM");
     message.area_missing = area_path.empty();
   }

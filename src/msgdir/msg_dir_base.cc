@@ -24,6 +24,14 @@ int32_t first_free_number(int32_t highest) {
   return highest == 0 ? kHighWaterMarkNumber + 1 : highest + 1;
 }
 
+// A temporary file the directory refused (access denied, a full disk) is reported with
+// the file layer's code, as the sysop's own check of the directory would name it; the
+// base's own code stays for what is its own: no free name (the names were all taken),
+// or a name taken meanwhile (80).
+uint16_t start_failure_code(uint16_t refused, uint16_t own) {
+  return refused == 0 || refused == kDosFileExists ? own : refused;
+}
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -144,6 +152,7 @@ std::string MsgDirBase::stored_file_name(int32_t number) const {
 void MsgDirBase::start_new_message() {
   State& s = *state_;
   s.error_code = 0;
+  s.start_error = 0;
   s.file_error = 0;
   s.text_pos = kBodyStart;
   s.dest_address.zone = s.dest_address.point = 0;
@@ -154,18 +163,19 @@ void MsgDirBase::start_new_message() {
     close_reading();
   }
   s.message_file_name.clear();
+  uint16_t refused = 0;
   if (start_unnamed_file()) {
     s.pending = s.unnamed = true;
-  } else if (s.message_file_name = unique_file_name(s.base_directory);
+  } else if (s.message_file_name = unique_file_name(s.base_directory, &refused);
              s.message_file_name.empty()) {
-    s.error_code = kMsgDirNoTempName;
-  } else if (!create_temp_file(s.message_file_name)) {
-    s.error_code = kMsgDirTempOpenFailed;
+    s.start_error = start_failure_code(refused, kMsgDirNoTempName);
+  } else if (refused = create_temp_file(s.message_file_name); refused != 0) {
+    s.start_error = start_failure_code(refused, kMsgDirTempOpenFailed);
   } else if (s.message_file.open(s.message_file_name, kOpenReadWriteDenyNone)) {
     s.pending = true;
   } else {
     (void)erase_file(s.message_file_name);
-    s.error_code = kMsgDirTempOpenFailed;
+    s.start_error = kMsgDirTempOpenFailed;
   }
   if (s.pending) {
     const uint8_t zeros[kHeaderSize] = {};
@@ -186,14 +196,14 @@ bool MsgDirBase::start_unnamed_file() {
 }
 
 // The unique name is free again once it is handed out, so the file is created exclusively:
-// an entry that appeared there meanwhile, a planted link above all, is refused rather than
-// followed and overwritten with the message.
-bool MsgDirBase::create_temp_file(const std::string& name) {
+// an entry that appeared there meanwhile, a planted link above all, is refused (80) rather
+// than followed and overwritten with the message.
+uint16_t MsgDirBase::create_temp_file(const std::string& name) {
   DiskFile file;
   bind_file_name(file, name);
-  bool created = create_new_file(file, 1) == 0;
-  if (created) created = close_file(file) == 0;
-  return created;
+  const uint16_t code = create_new_file(file, 1);
+  if (code != 0) return code;
+  return close_file(file);
 }
 
 void MsgDirBase::discard() {
@@ -456,10 +466,7 @@ uint16_t MsgDirBase::save_message() {
   State& s = *state_;
   if (!s.pending) {
     s.current_number = 0;
-    if (s.error_code == kMsgDirNoTempName || s.error_code == kMsgDirTempOpenFailed) {
-      return s.error_code;
-    }
-    return kMsgDirNothingToSave;
+    return s.start_error != 0 ? s.start_error : kMsgDirNothingToSave;
   }
   write_char('\0');
   write_packed_at(kDateArrivedOffset, now_packed());

@@ -141,7 +141,7 @@ class MsgDirBase : public MessageBase {
   std::string stored_file_name(int32_t number) const;
   void discard();
   bool start_unnamed_file();
-  bool create_temp_file(const std::string& name);
+  uint16_t create_temp_file(const std::string& name);
   void close_reading();
   void note_file_failure();
   uint16_t io_failure_code() const;

@@ -35,9 +35,12 @@ struct MsgDirBase::State {
   // empty file under its number (opening message_file would create it).
   DiskFile loaded_file;
   bool open_for_reading = false;  // loaded_file holds the current numbered message
-  uint16_t error_code = 0;        // 1001/1002 from starting, 200/1000 from reading
-  uint16_t file_error = 0;        // first failed file step while composing
-  std::string base_directory;     // ends in "\" unless empty
+  uint16_t error_code = 0;        // 200/1000 from reading
+  // Why starting the message failed: 1001, 1002, or the DOS code of a directory that
+  // refused the temporary file (5 when it may not be written).
+  uint16_t start_error = 0;
+  uint16_t file_error = 0;     // first failed file step while composing
+  std::string base_directory;  // ends in "\" unless empty
   FidoAddress dest_address;
   FidoAddress orig_address;
   int64_t text_start = kBodyStart;

@@ -6,6 +6,7 @@
 
 #include "jam/jam_base.h"
 #include "jam/jam_files.h"
+#include "run/base_readiness.h"
 #include "run/base_target.h"
 #include "run/command_line.h"
 #include "run/tools.h"
@@ -47,13 +48,6 @@ bool entry_exists(const std::string& path) {
   return !platform_find_as_written(path, kAnyEntry).empty();
 }
 
-// The path as on disk, "/" separators; a JAM base's stem through its header file's name.
-std::string shown_path(bool is_jam, const std::string& path) {
-  if (!is_jam) return without_trailing_separators(native_path(path));
-  const std::string header = native_path(jam_file_name(path, kJamHeaderExtension));
-  return header.substr(0, header.size() - kJamHeaderExtension.size());
-}
-
 // A word as the shell reads it back.
 std::string shell_word(const std::string& word) {
   if (word.find_first_of(" \t'\"\\$`*?[]()&;|<>#~") == std::string::npos) return word;
@@ -65,11 +59,6 @@ std::string shell_word(const std::string& word) {
 int fail(const std::string& text, int code) {
   error_output_line("quelp: " + text);
   return code;
-}
-
-std::string kind_words(bool is_jam, bool is_netmail) {
-  if (is_netmail) return "netmail directory";
-  return is_jam ? "JAM base" : "*.msg directory";
 }
 
 }  // namespace
@@ -150,7 +139,7 @@ int run_create(const ToolOptions& options) {
                     word + ".jhr), or in / for a *.msg directory (" + word + "/)",
                 2);
   }
-  const std::string kind = kind_words(is_jam, is_netmail);
+  const std::string kind = base_kind_text(is_jam, is_netmail);
   if (is_jam && path.size() > kJamBasePathLength) {
     return fail("not made: the JAM base path " + path + " is longer than the " +
                     std::to_string(kJamBasePathLength) + " characters a JAM base keeps",
@@ -158,10 +147,10 @@ int run_create(const ToolOptions& options) {
   }
   const NewBaseObstacle obstacle = new_base_obstacle(is_jam, path);
   if (!obstacle.existing.empty()) {
-    std::string what = kind + " " + shown_path(is_jam, path) + " exists already";
+    std::string what = kind + " " + resolved_base_path(path, is_jam) + " exists already";
     if (is_jam) {
       // Which of the four files are there, their extensions as on disk.
-      what = "the JAM base " + shown_path(is_jam, path) + " has files already (";
+      what = "the JAM base " + resolved_base_path(path, is_jam) + " has files already (";
       for (size_t i = 0; i < obstacle.existing.size(); ++i) {
         const std::string& name = obstacle.existing[i];
         what += (i == 0 ? "" : " ") + name.substr(name.size() - kJamHeaderExtension.size());
@@ -178,10 +167,11 @@ int run_create(const ToolOptions& options) {
   }
   const uint16_t code = make_new_base(is_jam, path);
   if (code != 0) {
-    return fail("cannot make " + kind + " " + shown_path(is_jam, path) + ": " + error_text(code),
-                1);
+    return fail(
+        "cannot make " + kind + " " + resolved_base_path(path, is_jam) + ": " + error_text(code),
+        1);
   }
-  output_line("created " + kind + " " + shown_path(is_jam, path) +
+  output_line("created " + kind + " " + resolved_base_path(path, is_jam) +
               (is_jam ? " (.jhr .jdt .jdx .jlr)" : "") + (area.empty() ? "" : " for area " + area));
   return 0;
 }

@@ -53,16 +53,33 @@ std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exi
   return "";
 }
 
+std::string base_kind_text(bool is_jam, bool is_netmail) {
+  if (is_netmail) return "netmail directory";
+  return is_jam ? "JAM base" : "*.msg directory";
+}
+
 std::string base_kind_text(const OutgoingMessage& message) {
-  if (message.is_netmail) return "netmail directory";
-  return message.is_jam ? "JAM base" : "*.msg directory";
+  return base_kind_text(message.is_jam, message.is_netmail);
+}
+
+std::string resolved_base_path(std::string_view base_path, bool is_jam, std::string_view written) {
+  if (written.empty()) written = base_path;
+  if (!is_jam) {
+    return without_trailing_separator(
+        disk_path(std::string(base_path) + "/", std::string(written) + "/"));
+  }
+  // The stem is no file of its own: it resolves through the header file's name.
+  const std::string header = disk_path(jam_file_name(base_path, kJamHeaderExtension),
+                                       jam_file_name(written, kJamHeaderExtension));
+  return header.substr(0, header.size() - kJamHeaderExtension.size());
 }
 
 std::string resolved_base_path(const OutgoingMessage& message) {
-  if (!message.is_jam) return without_trailing_separator(native_path(message.base_path + "/"));
-  // The stem is no file of its own: it resolves through the header file's name.
-  const std::string header = native_path(jam_file_name(message.base_path, kJamHeaderExtension));
-  return header.substr(0, header.size() - kJamHeaderExtension.size());
+  return resolved_base_path(message.base_path, message.is_jam, message.base_path_as_written);
+}
+
+std::string base_text(const OutgoingMessage& message) {
+  return base_kind_text(message) + " " + resolved_base_path(message);
 }
 
 BaseInspection inspect_base(const OutgoingMessage& message, int32_t numbers_before) {

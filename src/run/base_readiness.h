@@ -13,9 +13,16 @@ namespace quelp {
 
 // "netmail directory", "*.msg directory" or "JAM base".
 std::string base_kind_text(const OutgoingMessage& message);
-// The base's path as the file layer resolves it (existing components in their case on
-// disk, "/" separators, no trailing separator); for a JAM base its files' stem.
+std::string base_kind_text(bool is_jam, bool is_netmail);
+// The base's path as it is on disk (disk_path: existing components in their case on
+// disk, the rest as written, "/" separators, no trailing separator); for a JAM base its
+// files' stem. `written`, when given, is the path in the case the area list writes it.
 std::string resolved_base_path(const OutgoingMessage& message);
+std::string resolved_base_path(std::string_view base_path, bool is_jam,
+                               std::string_view written = {});
+// The base as every output names it: kind and resolved path
+// ("*.msg directory host/msgs/local").
+std::string base_text(const OutgoingMessage& message);
 
 struct BaseInspection {
   bool exists = false;

@@ -8,6 +8,7 @@
 #include "config/outgoing_message.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "run/base_readiness.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "support/text_format.h"
@@ -24,13 +25,13 @@ bool resolve_path(std::string path, BaseTarget& target) {
   if (file_exists(path + ".jhr")) {
     target.is_jam = true;
     target.path = path;
-    target.description = "JAM base " + path;
+    target.description = "JAM base " + resolved_base_path(path, true);
     return true;
   }
   if (!path.empty() && file_exists(path + (path.back() == '/' ? "" : "/") + "Nul")) {
     target.is_jam = false;
     target.path = path;
-    target.description = "*.MSG directory " + path;
+    target.description = "*.msg directory " + resolved_base_path(path, false);
     return true;
   }
   return false;
@@ -75,8 +76,8 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::
   OutgoingMessage message;
   if (std::optional<IoFailure> failure =
           prepare_outgoing_message(settings, definition, areas, message)) {
-    error =
-        "cannot read the area list " + settings.area_list_file + ": " + error_text(failure->code);
+    error = "cannot read the area list " + disk_path(settings.area_list_file) + ": " +
+            error_text(failure->code);
     return TagLookup::kNoConfiguration;
   }
   if (message.area_missing) return TagLookup::kNotFound;
@@ -85,8 +86,7 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::
   target.area = tag;
   target.path = message.base_path;
   target.new_path = message.base_path_as_written;
-  target.description =
-      "area " + tag + " (" + (target.is_jam ? "JAM base " : "*.MSG directory ") + target.path + ")";
+  target.description = "area " + tag + " (" + base_text(message) + ")";
   return TagLookup::kFound;
 }
 
@@ -113,7 +113,7 @@ bool resolve_base_target(const ToolOptions& options, BaseTarget& target, std::st
     target.code_page = code_page;
     return true;
   }
-  error = looks_like_path ? "no *.MSG directory or JAM base at " + word
+  error = looks_like_path ? "no *.MSG directory or JAM base at " + disk_path(word)
                           : "no area " + word + " in the area list, and no base at that path";
   return false;
 }
@@ -132,7 +132,8 @@ std::unique_ptr<MessageBase> open_target_base(const BaseTarget& target, std::str
   base->set_base_path(target.path);
   // Opening would create nothing, but a missing base is named as such.
   if (!base->base_exists()) {
-    error = "no base at " + target.path + " (" + target.description + ")";
+    error = "no base at " + resolved_base_path(target.path, target.is_jam, target.new_path) + " (" +
+            target.description + ")";
     return nullptr;
   }
   const uint16_t code = base->open_base();

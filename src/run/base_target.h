@@ -18,7 +18,7 @@ struct BaseTarget {
   std::string new_path;     // the name a base still to be made gets: path in the case the
                             // area list writes it, or as typed
   std::string code_page;    // CODEPAGE of the configuration; empty without one
-  std::string description;  // e.g. "area LOCAL (*.MSG directory host/msgs/local)"
+  std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
 // Whether a path ends in ".jhr" (in any case) after at least one character: it names a

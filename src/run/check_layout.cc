@@ -5,6 +5,7 @@
 #include "config/message_definition.h"
 #include "run/config_check.h"
 #include "run/failure_words.h"
+#include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "support/platform.h"
 #include "support/text_format.h"
@@ -29,18 +30,17 @@ bool is_message_section(const std::string& name) {
 void check_stamp_and_access(CheckContext& context) {
   const uint16_t code = platform_check_access(context.path, true);
   if (code != 0) {
-    context.findings.error(0, "not writable (" + dos_code_words(code) +
-                                  "); a run opens it for writing to keep its date stamp and stops "
-                                  "with \"Fatal error " +
-                                  std::to_string(code) + " (" + error_text(code) +
-                                  ") opening configuration file " + context.path + "\"");
+    context.findings.error(
+        0, "not writable (" + dos_code_words(code) +
+               "); a run opens it for writing to keep its date stamp and stops with \"" +
+               fatal_line({code, "opening configuration file", context.path}) + "\"");
   }
   if (code == 0 && platform_check_time_settable(context.path) != 0) {
-    context.findings.error(0,
-                           "belongs to another user, so its date stamp cannot be set: the "
-                           "first run of a day stops with \"Fatal error 5 (access denied) "
-                           "setting the date stamp of " +
-                               context.path + "\"");
+    context.findings.error(
+        0,
+        "belongs to another user, so its date stamp cannot be set: the first run of a day "
+        "stops with \"" +
+            fatal_line({kDosAccessDenied, "setting the date stamp of", context.path}) + "\"");
   }
   const std::vector<FoundEntry> found = platform_find(context.path, kOrdinaryFileMask);
   if (!found.empty() && stamp_shows_today(found.front().packed_time, platform_clock())) {

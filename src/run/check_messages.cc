@@ -127,7 +127,7 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
                              "skipped\"");
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
-                                       context.settings.area_list_file +
+                                       disk_path(context.settings.area_list_file) +
                                        ": when due, a run "
                                        "prints \"Area " +
                                        message.area + " not found in area list, message skipped\"");
@@ -137,9 +137,8 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   const BaseInspection base = inspect_base(message);
   if (!base.problem.empty()) {
     const std::string hint = base.exists ? "" : create_hint(message, context.path);
-    context.findings.error(line, "area " + message.area + ": " + base_kind_text(message) + " " +
-                                     resolved_base_path(message) + ": " + base.problem +
-                                     (hint.empty() ? "" : " (" + hint + ")"));
+    context.findings.error(line, "area " + message.area + ": " + base_text(message) + ": " +
+                                     base.problem + (hint.empty() ? "" : " (" + hint + ")"));
   }
 }
 
@@ -166,7 +165,7 @@ bool prepare_as_run(CheckContext& context, const MessageDefinition& definition,
   if (!failure) return true;
   if (!context.area_list_failed) {
     context.findings.error(context.area_list_line, "the area list " +
-                                                       context.settings.area_list_file +
+                                                       disk_path(context.settings.area_list_file) +
                                                        " cannot be read; a run stops with \"" +
                                                        fatal_line(*failure) + "\"");
   }

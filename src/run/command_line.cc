@@ -1,8 +1,6 @@
 // Command line and usage screen.
 #include "run/command_line.h"
 
-#include "run/once_a_day.h"
-#include "run/option_list.h"
 #include "run/version.h"
 #include "support/platform.h"
 #include "support/text_format.h"
@@ -13,31 +11,62 @@ namespace {
 
 constexpr size_t kConfigPathLength = 255;
 
-bool is_force_switch(const std::string& parameter) {
-  return upper_case(parameter) == "/F" || parameter == "-f" || parameter == "--force";
+bool is_force_switch(const std::string& word) {
+  return word == "/F" || word == "/f" || word == "-f" || word == "--force";
+}
+
+// "/?", and the DOS habit of any word with a question mark ("?", "HELP?"); a word
+// beginning with "/" is a path unless it is "/?" itself.
+bool asks_for_usage(const std::string& word) {
+  if (word == "/?") return true;
+  return word.find('?') != std::string::npos && !word.starts_with('/');
 }
 
 }  // namespace
 
+bool is_run_option(const std::string& word) {
+  return is_force_switch(word) || word == "--strict";
+}
+
 CommandLine interpret_command_line(const std::vector<std::string>& parameters) {
   CommandLine result;
-  std::string first = parameters.empty() ? std::string() : parameters[0];
-  if (parameters.size() > 2 || first.find('?') != std::string::npos || first == "-h" ||
-      first == "--help") {
+  bool usage = false;
+  bool version = false;
+  bool config_named = false;
+  auto mistake = [&result](std::string text) {
+    if (result.mistake.empty()) result.mistake = std::move(text);
+  };
+  for (const std::string& word : parameters) {
+    if (is_force_switch(word)) {
+      result.forced = true;
+    } else if (word == "--strict") {
+      result.strict = true;
+    } else if (word == "-h" || word == "--help") {
+      usage = true;
+      result.option_list = true;
+    } else if (asks_for_usage(word)) {
+      usage = true;
+    } else if (word == "--version") {
+      version = true;
+    } else if (word.size() > 1 && word[0] == '-') {
+      mistake("unknown option " + word);
+    } else if (config_named) {
+      mistake("more than one configuration file named: " + result.config_path + ", " + word);
+    } else {
+      result.config_path = word;
+      config_named = true;
+    }
+  }
+  // Asking for help wins over whatever else the line holds, and a mistake over a version.
+  if (usage) {
     result.action = StartAction::kUsage;
-    // The Linux way of asking also lists the options; "/?" and the other cases keep
-    // the six lines alone.
-    result.option_list = parameters.size() <= 2 && (first == "-h" || first == "--help");
-    return result;
-  }
-  if (first == "--version") {
+  } else if (!result.mistake.empty()) {
+    result.action = StartAction::kMistake;
+  } else if (version) {
     result.action = StartAction::kVersion;
-    return result;
   }
-  bool first_forces = !parameters.empty() && is_force_switch(first);
-  result.config_path = !parameters.empty() && !first_forces ? cut_text(first, kConfigPathLength)
-                                                            : std::string(kDefaultConfigPath);
-  result.forced = first_forces || (parameters.size() == 2 && is_force_switch(parameters[1]));
+  result.config_path = config_named ? cut_text(result.config_path, kConfigPathLength)
+                                    : std::string(kDefaultConfigPath);
   return result;
 }
 
@@ -54,26 +83,10 @@ void show_version() {
   console_line(std::string(kVersionLine) + "  " + std::string(kMakersNotice));
 }
 
-SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path,
-                             std::optional<IoFailure>& failure) {
-  CommandLine command = interpret_command_line(parameters);
-  switch (command.action) {
-    case StartAction::kUsage:
-      show_usage();
-      if (command.option_list) show_option_list();
-      return SkipCause::kUsage;
-    case StartAction::kVersion:
-      show_version();
-      return SkipCause::kUsage;
-    case StartAction::kRun:
-      break;
-  }
-  config_path = command.config_path;
-  bool ran_today = false;
-  failure = already_ran_today(config_path, ran_today);
-  if (failure) return SkipCause::kFailed;
-  if (!ran_today) return SkipCause::kNone;
-  return command.forced ? SkipCause::kNone : SkipCause::kRanToday;
+int report_command_line_mistake(std::string_view mistake) {
+  error_output_line("quelp: " + std::string(mistake));
+  error_output_line("Try 'quelp --help' for the list of options.");
+  return 2;
 }
 
 }  // namespace quelp

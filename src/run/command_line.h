@@ -1,9 +1,11 @@
-// The command line "[CONFIG.INI] [/?] [/F]": which configuration file, whether the run is
-// forced, the usage screen, and the once-a-day decision built on them.
+// The classic command line "[CONFIG.INI] [/?] [/F]" and its Linux spellings: which
+// configuration file, whether the run is forced or strict, the usage screen, and the
+// once-a-day decision built on them.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/io_failure.h"
@@ -12,28 +14,32 @@ namespace quelp {
 
 inline constexpr std::string_view kDefaultConfigPath = "QUELP.CFG";
 
-enum class StartAction { kRun, kUsage, kVersion };
+enum class StartAction { kRun, kUsage, kVersion, kMistake };
 
 struct CommandLine {
   StartAction action = StartAction::kRun;
   std::string config_path;   // the configuration file for a run
-  bool forced = false;       // "/F" (or "-f", "--force") as first or second parameter
+  bool forced = false;       // "/F" (or "-f", "--force") anywhere on the line
+  bool strict = false;       // "--strict": exit 1 when a due message was not stored
   bool option_list = false;  // the usage screen asked for by "-h" or "--help": with the options
+  std::string mistake;       // kMistake: what is wrong with the command line
 };
 
-// Reads the parameters (without the program name). Looks at nothing on disk.
+// Reads the parameters (without the program name), options and the configuration in any
+// order: the configuration is the one word that is not an option. Only "/F", "/f" and
+// "/?" are switches among the words beginning with "/"; any other such word is a path.
+// Looks at nothing on disk.
 CommandLine interpret_command_line(const std::vector<std::string>& parameters);
+
+// True for the options that only a run takes: the force switch and "--strict".
+bool is_run_option(const std::string& word);
 
 // The six lines of the usage screen, and the version line alone.
 void show_usage();
 void show_version();
 
-enum class SkipCause { kNone, kUsage, kRanToday, kFailed };
-
-// Shows the usage or version screen, or makes the once-a-day test on the configuration
-// file (which stamps it on a day's first run). kNone means: run on config_path; kFailed:
-// the once-a-day test failed as `failure` says, and the run ends with it.
-SkipCause parse_command_line(const std::vector<std::string>& parameters, std::string& config_path,
-                             std::optional<IoFailure>& failure);
+// A mistake on the command line: "quelp: <mistake>" and a hint to --help on standard
+// error; gives the exit code, 2.
+int report_command_line_mistake(std::string_view mistake);
 
 }  // namespace quelp

@@ -103,9 +103,10 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     ", message skipped\"";
   }
   if (message.area_missing) {
-    block.area = message.area.empty()
-                     ? "none given; a run prints \"No AREA given, message skipped\""
-                     : message.area + ", not in the area list " + settings.area_list_file;
+    block.area =
+        message.area.empty()
+            ? "none given; a run prints \"No AREA given, message skipped\""
+            : message.area + ", not in the area list " + disk_path(settings.area_list_file);
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
@@ -114,8 +115,8 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     // A *.msg directory opens when it is there; a JAM base when its files open.
     base_opens =
         !message.code_page_unknown && (message.is_jam ? base.problem.empty() : base.exists);
-    block.base = base_kind_text(message) + " " + resolved_base_path(message) +
-                 (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    block.base =
+        base_text(message) + (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
     if (!hint.empty()) block.base += " (" + hint + ")";
     if (!base.problem.empty()) block.problem = base.problem;
@@ -127,7 +128,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   if (!message.include_file.empty()) {
     const std::string problem = include_file_problem(message.include_file, true);
     include_usable = problem.empty();
-    block.include = message.include_file + (include_usable ? ", found" : ": " + problem);
+    block.include = disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem);
     if (problem.starts_with("not readable") && block.problem.empty()) {
       block.problem = "include file " + problem;
     }

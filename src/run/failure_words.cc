@@ -91,12 +91,12 @@ std::string save_failure_words(const OutgoingMessage& message, uint16_t code) {
 }
 
 std::string base_detail_line(const OutgoingMessage& message, const std::string& reason) {
-  return "  area " + message.area + ": " + base_kind_text(message) + " " +
-         resolved_base_path(message) + ": " + reason;
+  return "  area " + message.area + ": " + base_text(message) + ": " + reason;
 }
 
 std::string include_detail_line(const OutgoingMessage& message, const std::string& reason) {
-  return "  area " + message.area + ": include file " + message.include_file + ": " + reason;
+  return "  area " + message.area + ": include file " + disk_path(message.include_file) + ": " +
+         reason;
 }
 
 }  // namespace quelp

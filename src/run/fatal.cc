@@ -12,13 +12,14 @@ std::string fatal_line(const IoFailure& failure) {
                      error_text(failure.code) + ") " + failure.what;
   if (!failure.path.empty()) {
     line += ' ';
-    line += failure.path;
+    // The file as it is on disk, the rest as given where it is missing.
+    line += disk_path(failure.path);
   }
   return line;
 }
 
 int report_fatal(const IoFailure& failure) {
-  console_line(fatal_line(failure));
+  console_error_line(fatal_line(failure));
   return failure.code == 0 ? 1 : failure.code;
 }
 

@@ -57,30 +57,20 @@ bool is_trail_line(std::string_view text) {
   return begins_with(text, "PATH:") || begins_with(text, "SEEN-BY:");
 }
 
-// How the C1 controls (U+0080..U+009F) are written in the terminal's character set.
-enum class C1Form { kNone, kUtf8, kSingleByte };
-
-C1Form c1_form(const std::string& charset) {
-  const std::string name = upper_case(charset);
-  if (name == "UTF-8" || name == "UTF8") return C1Form::kUtf8;
-  // The ISO 8859 sets keep 0x80..0x9F for the C1 controls; the DOS and Windows code pages
-  // have letters there (0x8D is a Cyrillic capital in CP866).
-  if (name.starts_with("ISO-8859") || name.starts_with("ISO8859")) return C1Form::kSingleByte;
-  return C1Form::kNone;
-}
-
-// Replaces control characters, and the C1 controls of the terminal's set, with "?".
-std::string terminal_safe(std::string_view text, C1Form c1) {
+// UTF-8 text with its control characters replaced by "?": the C0 controls but tab, DEL
+// and the C1 controls (U+0080..U+009F, C2 80..C2 9F). Taken on the characters, before
+// they are given the terminal's set, so that no locale lets one through: in the ISO 8859
+// sets the C1 controls are the bytes 0x80..0x9F, which the DOS and Windows code pages
+// use for letters (0x8D is a Cyrillic capital in CP866) that stay as they are.
+std::string without_controls(std::string_view utf8) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7F ||
-        (c1 == C1Form::kSingleByte && c >= 0x80 && c <= 0x9F)) {
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
       out.push_back('?');
-    } else if (c1 == C1Form::kUtf8 && c == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+    } else if (c == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
       out.push_back('?');
       ++i;
     } else {
@@ -163,14 +153,22 @@ std::string message_charset(const MessageView& view, const std::string& default_
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal) {
   view.charset = message_charset(view, default_charset);
-  const C1Form c1 = c1_form(to);
   auto convert = [&](std::string& text) {
-    text = convert_text(view.charset, to, text).text;
-    if (for_terminal) text = terminal_safe(text, c1);
+    if (!for_terminal) {
+      text = convert_text(view.charset, to, text).text;
+      return;
+    }
+    // Through UTF-8, where the controls are told by their characters; a terminal set
+    // the C library cannot convert to is given the UTF-8 text unchanged.
+    const std::string safe = without_controls(convert_text(view.charset, "UTF-8", text).text);
+    text = convert_text("UTF-8", to, safe).text;
   };
   convert(view.from);
   convert(view.to);
   convert(view.subject);
+  // The date and time of a *.MSG header are pieces of its date field, as stored.
+  convert(view.date);
+  convert(view.time);
   for (ViewLine& line : view.lines) {
     const bool soh = !line.text.empty() && line.text[0] == kSoh;
     // On a terminal the SEEN-BY and PATH lines read as the tossers print them, bare.

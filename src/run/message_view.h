@@ -46,11 +46,11 @@ MessageView load_message_view(MessageBase& base, bool whole_text);
 // names a known set, else default_charset.
 std::string message_charset(const MessageView& view, const std::string& default_charset);
 
-// Converts names, subject and text from the message's character set to `to` ("?" for
-// what does not convert) and records the set in view.charset. With for_terminal, control
-// characters other than tab (and the C1 controls of a UTF-8 or ISO 8859 result) become
-// "?" too, so text from a base cannot steer the terminal; the ^A of control lines is
-// shown as "^A", and left off the PATH lines (SEEN-BY lines have none).
+// Converts names, subject, date, time and text from the message's character set to `to`
+// ("?" for what does not convert) and records the set in view.charset. With
+// for_terminal, the control characters (C0 but tab, DEL, C1) become "?" too, whatever the
+// terminal's set, so text from a base cannot steer the terminal; the ^A of control lines
+// is shown as "^A", and left off the PATH lines (SEEN-BY lines have none).
 void convert_message_view(MessageView& view, const std::string& default_charset,
                           const std::string& to, bool for_terminal);
 

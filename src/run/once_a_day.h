@@ -1,7 +1,8 @@
 // The once-a-day test: the configuration file's modification stamp marks the day of the
-// last run.
+// last run; a run that stops before storing anything sets it back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,8 +15,15 @@ namespace quelp {
 bool stamp_shows_today(uint32_t stamp, const ClockReading& now);
 
 // Opens the configuration file, compares its stamp with today (ran_today) and stamps it
-// on the day's first run. Failing to open, stamp or close the file gives the failure.
+// on the day's first run; `previous` then gets the stamp it had before (it stays empty
+// when the stamp was left alone), also when closing the file fails afterwards. Failing
+// to open, stamp or close the file gives the failure.
 [[nodiscard]] std::optional<IoFailure> already_ran_today(std::string_view config_path,
-                                                         bool& ran_today);
+                                                         bool& ran_today,
+                                                         std::optional<uint32_t>& previous);
+
+// Gives the configuration file the packed stamp again (the one already_ran_today
+// replaced), so that the next run of the day tries again.
+[[nodiscard]] std::optional<IoFailure> set_back_stamp(std::string_view config_path, uint32_t stamp);
 
 }  // namespace quelp

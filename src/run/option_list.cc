@@ -13,6 +13,7 @@ constexpr std::string_view kOptionLines[] = {
     "Options:",
     "  CONFIG              the configuration file (QUELP.CFG when none is named)",
     "  /F, -f, --force     post even if Quelp already ran today",
+    "  --strict            exit 1 when a due message was not posted",
     "  /?, -h, --help      the usage screen; -h and --help add this list",
     "  --version           the version line",
     "  -n, --dry-run       show what a run would post, and write nothing",

@@ -95,8 +95,8 @@ std::optional<IoFailure> compose_and_save(MessageBase& base, const OutgoingMessa
         return failure;
       }
     } else {
-      console_line("Include file doesn't exist" + std::string(1, kBell));
-      console_line(include_detail_line(m, include_file_problem(m.include_file, false)));
+      console_error_line("Include file doesn't exist" + std::string(1, kBell));
+      console_error_line(include_detail_line(m, include_file_problem(m.include_file, false)));
     }
   }
   base.write_text_line(kTearLine);
@@ -128,7 +128,7 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   if (!m.send_today) return std::nullopt;
   if (m.code_page_unknown) {
     // Nothing is stored half-converted.
-    console_line("Unknown CODEPAGE " + m.unknown_code_page + ", message skipped");
+    console_error_line("Unknown CODEPAGE " + m.unknown_code_page + ", message skipped");
     result.result = PostResult::kSkipped;
     result.reason = "unknown CODEPAGE " + m.unknown_code_page;
     return std::nullopt;
@@ -136,8 +136,9 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   if (m.area_missing) {
     // Posting into the host directory itself would leave the message where no tosser
     // looks for it.
-    console_line(m.area.empty() ? std::string("No AREA given, message skipped")
-                                : "Area " + m.area + " not found in area list, message skipped");
+    console_error_line(m.area.empty()
+                           ? std::string("No AREA given, message skipped")
+                           : "Area " + m.area + " not found in area list, message skipped");
     result.result = PostResult::kSkipped;
     result.reason = m.area.empty() ? "no AREA given" : "area not found in area list";
     return std::nullopt;
@@ -151,8 +152,8 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
   base->set_base_path(m.base_path);
   const uint16_t opened = base->open_base();
   if (opened != 0) {
-    console_line("Error opening msg-base..." + std::string(2, kBell));
-    console_line(base_detail_line(m, open_failure_words(m, opened)));
+    console_error_line("Error opening msg-base..." + std::string(2, kBell));
+    console_error_line(base_detail_line(m, open_failure_words(m, opened)));
     result.result = PostResult::kFailed;
     result.reason = "error opening the base, code " + std::to_string(opened) + " (" +
                     open_failure_words(m, opened) + ")";
@@ -169,9 +170,9 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
     return failure;
   }
   if (saved != 0) {
-    console_line("Error writing msg to base, code " + std::to_string(saved) +
-                 std::string(2, kBell));
-    console_line(base_detail_line(m, save_failure_words(m, saved)));
+    console_error_line("Error writing msg to base, code " + std::to_string(saved) +
+                       std::string(2, kBell));
+    console_error_line(base_detail_line(m, save_failure_words(m, saved)));
     result.result = PostResult::kFailed;
     result.reason = "error writing to the base, code " + std::to_string(saved) + " (" +
                     save_failure_words(m, saved) + ")";

@@ -12,6 +12,8 @@
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
 #include "run/fatal.h"
+#include "run/once_a_day.h"
+#include "run/option_list.h"
 #include "run/poster.h"
 #include "run/run_log.h"
 #include "run/tools.h"
@@ -32,6 +34,24 @@ void log_ran_today(const std::string& config_path) {
   log.write("already ran today (configuration " + config_path + "), stopping");
 }
 
+// A run that stops before storing any message gives the configuration file back the
+// stamp it had, so that the next run of the day tries again, and says so on the console
+// and in the log (when there is one). `previous` is empty when this run left the stamp
+// alone (a forced run on a day already stamped).
+void keep_the_day(const std::string& config_path, const std::optional<uint32_t>& previous,
+                  RunLog* log) {
+  std::optional<IoFailure> failure;
+  if (previous) failure = set_back_stamp(config_path, *previous);
+  std::string line = "Nothing was posted; the stamp is left as it was";
+  if (failure) {
+    line = "Nothing was posted, but the stamp could not be set back: error " +
+           std::to_string(failure->code) + " (" + error_text(failure->code) + ") " + failure->what +
+           " " + failure->path + "; use /F to post today";
+  }
+  console_error_line(line);
+  if (log != nullptr) log->write(line);
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv) {
@@ -45,40 +65,63 @@ int run_program(int argc, char** argv) {
   // command line holds.
   if (uses_tool_options(parameters)) return run_tool(parse_tool_options(parameters));
 
-  std::string config_path;
-  std::optional<IoFailure> failure;
-  switch (parse_command_line(parameters, config_path, failure)) {
-    case SkipCause::kUsage:
+  const CommandLine command = interpret_command_line(parameters);
+  switch (command.action) {
+    case StartAction::kUsage:
+      show_usage();
+      if (command.option_list) show_option_list();
       return 0;
-    case SkipCause::kRanToday:
-      console_line("Already ran today, so skipping now.");
-      log_ran_today(config_path);
+    case StartAction::kVersion:
+      show_version();
       return 0;
-    case SkipCause::kFailed:
-      return report_fatal(*failure);
-    case SkipCause::kNone:
+    case StartAction::kMistake:
+      return report_command_line_mistake(command.mistake);
+    case StartAction::kRun:
       break;
   }
 
-  ConfigFile config(config_path);
-  if (config.failure()) return report_fatal(*config.failure());
-  if (config.error) {
-    console_line("Error opening configfile...");
+  const std::string& config_path = command.config_path;
+  bool ran_today = false;
+  std::optional<uint32_t> previous_stamp;
+  std::optional<IoFailure> failure = already_ran_today(config_path, ran_today, previous_stamp);
+  if (failure) {
+    const int code = report_fatal(*failure);
+    if (previous_stamp) keep_the_day(config_path, previous_stamp, nullptr);
+    return code;
+  }
+  if (ran_today && !command.forced) {
+    console_line("Already ran today, so skipping now.");
+    log_ran_today(config_path);
     return 0;
+  }
+
+  // Exit 1 instead of 0 for a due message that was not stored, when asked for; the
+  // configuration's STRICTEXIT is known only once [General] has been read.
+  bool strict = command.strict;
+  ConfigFile config(config_path);
+  if (config.failure()) {
+    const int code = report_fatal(*config.failure());
+    keep_the_day(config_path, previous_stamp, nullptr);
+    return code;
+  }
+  if (config.error) {
+    console_error_line("Error opening configfile...");
+    keep_the_day(config_path, previous_stamp, nullptr);
+    return strict ? 1 : 0;
   }
   GeneralSettings settings;
   read_general_settings(config, settings);
+  strict = strict || settings.strict_exit;
   RunLog log;
   log.open(settings.log_file);
   if (config.error) {
-    console_line("There is an error in the [General] part of the config file");
+    console_error_line("There is an error in the [General] part of the config file");
     log.write("stopped: error in the [General] part of " + config_path);
-    return 0;
+    keep_the_day(config_path, previous_stamp, &log);
+    return strict ? 1 : 0;
   }
-  log.write("start: configuration " + config_path +
-            (interpret_command_line(parameters).forced ? ", forced" : ", not forced"));
-  console_write("Quelp: ");
-  console_line("working...");
+  log.write("start: configuration " + config_path + (command.forced ? ", forced" : ", not forced"));
+  console_line("Quelp: working...");
   RunTally tally;
 
   // One record of each kind, overwritten for every message number.
@@ -101,6 +144,10 @@ int run_program(int argc, char** argv) {
   if (failure) {
     exit_code = report_fatal(*failure);
     log.write(fatal_line(*failure));
+    // Once a message is stored the day stays used up: a second run would post it again.
+    if (tally.posted == 0) keep_the_day(config_path, previous_stamp, &log);
+  } else if (strict && (tally.skipped > 0 || tally.failed > 0)) {
+    exit_code = 1;
   }
   // What was stored before a fatal error is still handed to the tosser.
   append_echotoss(settings.echotoss_log, tally.echo_areas);

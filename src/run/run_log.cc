@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/general_settings.h"
+#include "run/base_readiness.h"
 #include "support/charset.h"
 
 namespace quelp {
@@ -34,7 +35,7 @@ std::string outcome_text(std::string_view section, const OutgoingMessage& m,
   std::string charset = chrs_charset(m.chrs);
   if (charset.empty()) charset = std::string(code_page.empty() ? kDefaultCodePage : code_page);
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
-  const std::string base = std::string(m.is_jam ? "JAM base " : "*.MSG directory ") + m.base_path;
+  const std::string base = base_text(m);
   switch (outcome.result) {
     case PostResult::kNotDue:
       return "";
@@ -55,8 +56,8 @@ void RunLog::open(std::string_view path) {
   if (path.empty()) return;
   const uint16_t code = file_.open(path);
   if (code != 0) {
-    console_line("Cannot open log file " + std::string(path) + " (" + error_text(code) +
-                 "), going on without it");
+    console_error_line("Cannot open log file " + disk_path(path) + " (" + error_text(code) +
+                       "), going on without it");
   }
 }
 
@@ -98,7 +99,8 @@ void append_echotoss(std::string_view path, const std::vector<std::string>& tags
   for (size_t i = 0; code == 0 && i < tags.size(); ++i) code = file.append_line(tags[i]);
   if (code == 0) code = file.close();
   if (code != 0) {
-    console_line("Cannot write echotoss file " + std::string(path) + " (" + error_text(code) + ")");
+    console_error_line("Cannot write echotoss file " + disk_path(path) + " (" + error_text(code) +
+                       ")");
   }
 }
 

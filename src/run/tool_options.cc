@@ -36,6 +36,25 @@ void set_mode(ToolOptions& options, ToolMode mode, std::string_view word) {
   options.mode = mode;
 }
 
+// The option word that names the tool.
+std::string_view mode_option(ToolMode mode) {
+  switch (mode) {
+    case ToolMode::kDryRun:
+      return "--dry-run";
+    case ToolMode::kCheck:
+      return "--check";
+    case ToolMode::kList:
+      return "--list";
+    case ToolMode::kRead:
+      return "--read";
+    case ToolMode::kCreate:
+      return "--create";
+    case ToolMode::kNone:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool uses_tool_options(const std::vector<std::string>& parameters) {
@@ -51,12 +70,15 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
   auto fail = [&options](std::string text) {
     if (options.error.empty()) options.error = std::move(text);
   };
+  std::string run_option;  // the first of the options that only a run takes
   for (size_t i = 0; i < parameters.size(); ++i) {
     const std::string& word = parameters[i];
     const OptionWord* option = find_option(word);
     if (option == nullptr) {
-      if (word == "-h" || word == "--help") {
+      if (word == "-h" || word == "--help" || word == "/?") {
         options.help = true;
+      } else if (is_run_option(word)) {
+        if (run_option.empty()) run_option = word;
       } else if (word.size() > 1 && word[0] == '-') {
         fail("unknown option " + word);
       } else if (options.config_named) {
@@ -84,6 +106,11 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
       }
       values.push_back(parameters[++i]);
     }
+    // "--date=" or "--list ''" names nothing: a mistake, never today or the current
+    // directory.
+    for (const std::string& value : values) {
+      if (value.empty()) fail(std::string(option->word) + " has an empty value");
+    }
     const std::string_view name = option->word;
     if (name == "--dry-run" || name == "-n") {
       set_mode(options, ToolMode::kDryRun, word);
@@ -110,6 +137,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     } else if (name == "--no-kludges") {
       options.no_kludges = true;
     }
+  }
+  if (!run_option.empty() && options.mode != ToolMode::kNone) {
+    fail(run_option + " goes with a run, not with " + std::string(mode_option(options.mode)));
   }
   if (options.mode == ToolMode::kNone)
     fail("no action given (--dry-run, --check, --list, --read or --create)");

@@ -3,7 +3,6 @@
 
 #include "run/command_line.h"
 #include "run/option_list.h"
-#include "support/platform.h"
 
 namespace quelp {
 
@@ -15,9 +14,7 @@ int run_tool(const ToolOptions& options) {
     return 0;
   }
   if (!options.error.empty()) {
-    error_output_line("quelp: " + options.error);
-    error_output_line("Try 'quelp --help' for the list of options.");
-    return 2;
+    return report_command_line_mistake(options.error);
   }
   switch (options.mode) {
     case ToolMode::kDryRun:

@@ -134,6 +134,35 @@ bool json_available() {
   return true;
 }
 
+namespace {
+
+// The library escapes the C0 controls but writes DEL and the C1 controls (U+0080..U+009F)
+// as they are, for a script to pass on to a terminal; they become \u007f, \u0080... here.
+// Both can only stand inside a string of the dumped text, which is well-formed UTF-8.
+std::string with_controls_escaped(const std::string& dumped) {
+  std::string out;
+  out.reserve(dumped.size());
+  for (size_t i = 0; i < dumped.size(); ++i) {
+    const auto c = static_cast<unsigned char>(dumped[i]);
+    unsigned code = 0;
+    if (c == 0x7F) {
+      code = c;
+    } else if (c == 0xC2 && i + 1 < dumped.size() &&
+               static_cast<unsigned char>(dumped[i + 1]) <= 0x9F) {
+      code = static_cast<unsigned char>(dumped[++i]);
+    } else {
+      out.push_back(dumped[i]);
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", code);
+    out += escape;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string message_json(const MessageView& view, bool with_text, bool show_control) {
   nlohmann::ordered_json object;
   object["number"] = view.number;
@@ -159,7 +188,8 @@ std::string message_json(const MessageView& view, bool with_text, bool show_cont
     object["text"] = std::move(text);
   }
   // The text is UTF-8 after conversion; anything else would be replaced, never thrown.
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return with_controls_escaped(
+      object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 #else

@@ -22,7 +22,7 @@ std::vector<std::string> read_lines(const MessageView& view, bool show_control);
 // True when the program was built with JSON output.
 bool json_available();
 // One message as a JSON object on one line; the text lines only with with_text, each
-// whole as stored.
+// whole as stored. Every control character (C0, DEL, C1) is written as \u00XX.
 std::string message_json(const MessageView& view, bool with_text, bool show_control);
 
 }  // namespace quelp

@@ -535,9 +535,24 @@ void write_all(int fd, const char* data, size_t size) {
 }
 
 [[noreturn]] void out_of_memory() {
-  static const char kLine[] = "Fatal error 203 (out of memory)\r\n";
-  write_all(STDOUT_FILENO, kLine, sizeof kLine - 1);
+  static const char kLine[] = "Fatal error 203 (out of memory)\n";
+  write_all(STDERR_FILENO, kLine, sizeof kLine - 1);
   _exit(203);
+}
+
+// The console's text in one write, so that lines on standard output and standard error
+// keep their order in a file both go to. A BEL rings only on a terminal; in a file, a
+// pipe, the journal or a cron mail it is a stray control character and is left out.
+void write_console(int fd, std::string_view text, bool end_line) {
+  constexpr char kBell = 7;
+  const bool keep_bells = text.find(kBell) == std::string_view::npos || isatty(fd) == 1;
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (char c : text) {
+    if (c != kBell || keep_bells) line += c;
+  }
+  if (end_line) line += '\n';
+  write_all(fd, line.data(), line.size());
 }
 
 }  // namespace
@@ -587,6 +602,32 @@ std::string error_text(uint16_t code) {
 
 std::string native_path(std::string_view dos_path) {
   return resolve(dos_path).native;
+}
+
+std::string disk_path(std::string_view dos_path) {
+  const PathParts p = split_path(dos_path);
+  if (!p.parts.empty() && !p.trailing && is_device_nul(p.parts.back())) {
+    return join(resolve(directory_text_of(dos_path)).native, p.parts.back());
+  }
+  return resolve(dos_path).native;
+}
+
+std::string disk_path(std::string_view dos_path, std::string_view written) {
+  const std::string shown = disk_path(dos_path);
+  const PathParts s = split_path(shown);
+  const PathParts w = split_path(written);
+  if (s.parts.size() != w.parts.size() || s.absolute != w.absolute) return shown;
+  size_t present = 0;
+  struct stat st;
+  while (present < s.parts.size() && lstat(shown.substr(0, s.ends[present]).c_str(), &st) == 0) {
+    ++present;
+  }
+  if (present == s.parts.size()) return shown;
+  std::string result =
+      present == 0 ? std::string(s.absolute ? "/" : "") : shown.substr(0, s.ends[present - 1]);
+  for (size_t i = present; i < w.parts.size(); ++i) result = join(result, w.parts[i]);
+  if (s.trailing) result += '/';
+  return result;
 }
 
 void platform_forget_resolved_directories() {
@@ -878,7 +919,8 @@ uint16_t platform_sync_directory_of(std::string_view dos_path) {
   return code;
 }
 
-std::string platform_unique_name(std::string_view dos_directory) {
+std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused) {
+  if (refused != nullptr) *refused = kDosOk;
   std::string native;
   std::vector<char> name;
   int fd = -1;
@@ -894,7 +936,8 @@ std::string platform_unique_name(std::string_view dos_directory) {
   });
   if (!native.empty() && native.back() != '/') native += '/';
   if (!made) {
-    dos_code_from_errno(errno);
+    const uint16_t code = path_error(errno, native + "quelp");  // a missing directory: 3
+    if (refused != nullptr) *refused = code;
     return "";
   }
   const bool closed = ::close(fd) == 0;
@@ -1214,26 +1257,21 @@ void platform_sleep_ms(uint32_t milliseconds) {
 }
 
 void console_write(std::string_view text) {
-  // Written straight to the descriptor: every line is out at once, also under cron.
-  write_all(STDOUT_FILENO, text.data(), text.size());
+  write_console(STDOUT_FILENO, text, false);
 }
 
 void console_line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  console_write(line);
+  write_console(STDOUT_FILENO, text, true);
 }
 
 void console_error_line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  write_all(STDERR_FILENO, line.data(), line.size());
+  write_console(STDERR_FILENO, text, true);
 }
 
 void output_line(std::string_view text) {
   std::string line(text);
   line += '\n';
-  console_write(line);
+  write_all(STDOUT_FILENO, line.data(), line.size());
 }
 
 void error_output_line(std::string_view text) {

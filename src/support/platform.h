@@ -48,6 +48,16 @@ std::string error_text(uint16_t code);
 std::string native_path(std::string_view dos_path);
 // Forgets every remembered directory.
 void platform_forget_resolved_directories();
+// The path as it is on disk, for showing to the sysop: the longest prefix that exists
+// in the case found on disk (resolved as native_path resolves it), the rest as given,
+// every separator "/" and a trailing one kept. Unlike native_path, a last component
+// "Nul" is shown as the name it is, not as the directory it stands for. Relative stays
+// relative.
+std::string disk_path(std::string_view dos_path);
+// The same, with the levels that do not exist taken from `written`, the same text in the
+// case it was written in (the area list is read upper-cased); disk_path(dos_path) when
+// the two have not the same levels.
+std::string disk_path(std::string_view dos_path, std::string_view written);
 
 // Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
 // 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,
@@ -86,8 +96,10 @@ uint16_t platform_make_directory(std::string_view dos_path);
 // Syncs the directory holding the given file (after a rename made it visible).
 uint16_t platform_sync_directory_of(std::string_view dos_path);
 // Creates a fresh file in the directory (mkstemp), closes and deletes it, and gives its
-// full path; empty on failure.
-std::string platform_unique_name(std::string_view dos_directory);
+// full path; empty on failure, and `refused`, when given, then gets the DOS code of why
+// the file could not be made (5 for a directory that may not be written, 80 when every
+// name tried was taken), or 0 when it was made but could not be closed or deleted.
+std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused = nullptr);
 std::string platform_current_directory();
 // Whether this process could open the file (or, for a directory, create entries in it)
 // for writing, or for reading, asked without opening anything: 0 when it could, else the
@@ -151,12 +163,14 @@ std::string platform_output_charset();
 uint64_t platform_random_seed();
 void platform_sleep_ms(uint32_t milliseconds);
 
-// Console: standard output, flushed after every write.
+// Console: each call is one write straight to the descriptor (no buffer), so that lines
+// of both streams keep their order in a file both go to. BEL characters are written only
+// when the descriptor is a terminal.
+// A run's progress on standard output: the text as it is, and the text ended by LF.
 void console_write(std::string_view text);
-// Writes the text followed by CR LF.
 void console_line(std::string_view text);
 // A run's line that reports a problem (error, fatal, skipped, detail): standard error,
-// with the same ending as console_line.
+// ended by LF.
 void console_error_line(std::string_view text);
 // The sysop tools' report lines on standard output, and their error lines on standard
 // error, each ended by a plain LF as Linux tools write them.

@@ -253,14 +253,14 @@ uint16_t extend_file(std::string_view name, int32_t size) {
   return close_file(file);
 }
 
-std::string unique_file_name(std::string_view directory) {
+std::string unique_file_name(std::string_view directory, uint16_t* refused) {
   std::string path(directory);
   if (!path.empty() && path.back() != '\\' && path.back() != '/') {
     // Keep to the separator the caller writes: "\" for DOS-style text, "/" for POSIX paths.
     const bool posix = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
     path += posix ? '/' : '\\';
   }
-  return platform_unique_name(path);
+  return platform_unique_name(path, refused);
 }
 
 bool make_path(std::string_view directory) {

@@ -82,7 +82,9 @@ int32_t file_size_by_name(std::string_view name);
                                      int32_t position);
 [[nodiscard]] uint16_t write_file_start(std::string_view name, const void* buffer, uint16_t count);
 [[nodiscard]] uint16_t extend_file(std::string_view name, int32_t size);
-std::string unique_file_name(std::string_view directory);
+// A name that is free in the directory (platform_unique_name); empty when none could be
+// made, with the DOS code of why in `refused` when given.
+std::string unique_file_name(std::string_view directory, uint16_t* refused = nullptr);
 bool make_path(std::string_view directory);
 
 }  // namespace quelp

@@ -44,6 +44,27 @@ TEST(AreaListTest, SplitLine) {
   }
 }
 
+TEST(AreaListTest, BasePathAfterTheHostUnlessAbsolute) {
+  struct Case {
+    const char* host;
+    const char* area;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"host/", "MSGS\\LOCAL", "host/MSGS\\LOCAL"},
+      {"C:\\FIDO\\", "MSGS\\LOCAL", "C:\\FIDO\\MSGS\\LOCAL"},
+      {"", "MSGS/LOCAL", "MSGS/LOCAL"},
+      {"host/", "/VAR/SPOOL/FTN/JAM/RU.SYSOP", "/VAR/SPOOL/FTN/JAM/RU.SYSOP"},
+      {"/srv/fido/", "/", "/"},
+      // Only "/" makes a path absolute; a DOS-style "\" stays below the host.
+      {"host/", "\\MSGS", "host/\\MSGS"},
+      {"host/", "", "host/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(area_base_path(c.host, c.area), c.base) << c.host << " + " << c.area;
+  }
+}
+
 struct LookupCase {
   const char* name;
   std::string contents;

@@ -92,10 +92,10 @@ long stored_messages(const std::string& root) {
 std::vector<std::string> console_lines(const std::string& output) {
   std::vector<std::string> lines;
   size_t from = 0;
-  for (size_t end; (end = output.find("\r\n", from)) != std::string::npos; from = end + 2) {
+  for (size_t end; (end = output.find('\n', from)) != std::string::npos; from = end + 1) {
     lines.push_back(output.substr(from, end - from));
   }
-  check(from == output.size(), "console output does not end with CR LF");
+  check(from == output.size(), "console output does not end with LF");
   return lines;
 }
 
@@ -168,12 +168,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quelp::testing::write_file(run_dir + "/QUELP.CFG", kGeneral + std::string(sections));
   if (!includes_stay_in_tree(run_dir + "/QUELP.CFG")) return 0;
 
-  // The run in the tree, its console captured in a file.
+  // The run in the tree, both streams of its console captured in one file in the order
+  // written.
   const std::string capture = quelp::fuzz::scratch_file("console");
   const int console = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   check(console >= 0, "the console capture was not opened");
   const int saved_stdout = dup(STDOUT_FILENO);
+  const int saved_stderr = dup(STDERR_FILENO);
   dup2(console, STDOUT_FILENO);
+  dup2(console, STDERR_FILENO);
   close(console);
   const std::string here = fs::current_path(ignored);
   fs::current_path(run_dir, ignored);
@@ -183,9 +186,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::current_path(here, ignored);
   dup2(saved_stdout, STDOUT_FILENO);
   close(saved_stdout);
+  dup2(saved_stderr, STDERR_FILENO);
+  close(saved_stderr);
 
-  const std::vector<std::string> lines = console_lines(quelp::testing::read_file(capture));
+  std::vector<std::string> lines = console_lines(quelp::testing::read_file(capture));
   check(!lines.empty() && lines[0] == "Quelp: working...", "the run did not start working");
+  // A run that stops before storing anything says so after its fatal line.
+  const bool nothing_posted = lines.size() > 1 && starts_with(lines.back(), "Nothing was posted");
+  if (nothing_posted) {
+    check(exit_code != 0, "nothing posted said without a fatal end");
+    lines.pop_back();
+  }
   long writing = 0, not_written = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     if (starts_with(lines[i], "Writing msg to : ")) ++writing;
@@ -200,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(!starts_with(line, "Fatal error "), "a fatal line with exit code 0");
     }
   }
-  check(stored_messages(run_dir) == writing - not_written,
-        "the bases do not hold the messages the run wrote");
+  const long stored = stored_messages(run_dir);
+  check(stored == writing - not_written, "the bases do not hold the messages the run wrote");
+  check(!nothing_posted || stored == 0, "nothing posted said after a message was stored");
   return 0;
 }

@@ -1,6 +1,7 @@
 // Numbering and storing in a *.MSG directory: which number a saved message gets, that a
 // number taken by another program is never overwritten, and that every failure to store
 // is reported and leaves nothing behind.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,17 +228,46 @@ TEST(MsgDirSaving, NumbersTakenUpToTheTopMakeTheBaseFull) {
   EXPECT_EQ(testing::read_file(dir.file("31999.Msg")), "other program's message");
 }
 
-TEST(MsgDirSaving, NoTemporaryNameReportsItsCodeAndMarksNoNumber) {
+// A directory that refuses the message file gives the file layer's reason, not the base's
+// own code for a name it could not find.
+TEST(MsgDirSaving, MissingDirectoryReportsItsCodeAndMarksNoNumber) {
   TempDir dir;
   MsgDirBase base;
   base.set_base_path(dir.file("missing"));
   EXPECT_EQ(base.open_base(), kMsgDirMissing);
   base.start_new_message();
   base.write_text_line("nowhere to go");
-  EXPECT_EQ(base.save_message(), kMsgDirNoTempName);
+  EXPECT_EQ(base.save_message(), kDosPathNotFound);
   EXPECT_EQ(base.get_message_number(), 0);
   EXPECT_EQ(base.highest_message_number(), 0);
   EXPECT_TRUE(names_of(dir).empty());
+}
+
+// A directory this user may not write: "access denied" (5), whether the message is
+// composed in an unnamed file or a named temporary one. Root may write anywhere, so the
+// child takes another user's identity first.
+TEST(MsgDirSaving, DirectoryThatMayNotBeWrittenIsAccessDenied) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed file");
+    std::string output;
+    const int status = testing::run_in_child_capturing(
+        [&] {
+          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+          if (named) set_unnamed_file_fault(EOPNOTSUPP);
+          MsgDirBase base;
+          base.set_base_path(dir.path());
+          if (base.open_base() != 0) _exit(91);
+          base.start_new_message();
+          base.write_text_line("refused");
+          _exit(base.save_message() == kDosAccessDenied && base.get_message_number() == 0 ? 0 : 92);
+        },
+        &output);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(names_of(dir).empty());
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 }
 
 TEST(MsgDirSaving, SaveWithoutAStartedMessageStoresNothing) {

@@ -277,10 +277,10 @@ TEST_F(BaseCreateTest, DryRunAndCheckMentionCreate) {
       testing::run_quelp(dir_.path(), "--dry-run 'my node.cfg'", kMonday);
   EXPECT_EQ(preview.exit_code, 1);
   for (const char* line :
-       {"  base:     JAM base host/msgs/RU.SYSOP: header file not found (quelp 'my node.cfg' "
+       {"  base:     JAM base host/msgs/ru.sysop: header file not found (quelp 'my node.cfg' "
         "--create RU.SYSOP makes it)\n",
-        "  base:     JAM base host/msgs/HALF: header file not found\n",
-        "  base:     JAM base host/NEW/DEEP/AREA: path not found (quelp 'my node.cfg' --create "
+        "  base:     JAM base host/msgs/half: header file not found\n",
+        "  base:     JAM base host/new/deep/area: path not found (quelp 'my node.cfg' --create "
         "DEEP makes it once host/new/deep exists)\n"}) {
     EXPECT_NE(preview.output.find(line), std::string::npos) << line << preview.output;
   }
@@ -289,10 +289,10 @@ TEST_F(BaseCreateTest, DryRunAndCheckMentionCreate) {
       testing::run_quelp(dir_.path(), "--check 'my node.cfg'", kMonday);
   EXPECT_EQ(check.exit_code, 1);
   EXPECT_EQ(check.output,
-            "my node.cfg:9: error: area RU.SYSOP: JAM base host/msgs/RU.SYSOP: header file not "
+            "my node.cfg:9: error: area RU.SYSOP: JAM base host/msgs/ru.sysop: header file not "
             "found (quelp 'my node.cfg' --create RU.SYSOP makes it)\n"
-            "my node.cfg:14: error: area HALF: JAM base host/msgs/HALF: header file not found\n"
-            "my node.cfg:19: error: area DEEP: JAM base host/NEW/DEEP/AREA: path not found (quelp "
+            "my node.cfg:14: error: area HALF: JAM base host/msgs/half: header file not found\n"
+            "my node.cfg:19: error: area DEEP: JAM base host/new/deep/area: path not found (quelp "
             "'my node.cfg' --create DEEP makes it once host/new/deep exists)\n"
             "3 errors, 0 warnings\n");
 }

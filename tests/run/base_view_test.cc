@@ -424,6 +424,102 @@ TEST_F(BaseViewTest, ControlCharactersCannotSteerTheTerminal) {
       << run.out;
 }
 
+// Compiles the locale `name` ("en_US.ISO-8859-1") from its source and character map into
+// the directory, for a run with LOCPATH; false where localedef or its files are missing.
+bool make_locale(const std::string& directory, const std::string& source,
+                 const std::string& charmap, const std::string& name) {
+  return testing::run_command("localedef -i " + source + " -f " + charmap + " '" + directory + "/" +
+                                  name + "' >/dev/null 2>&1",
+                              nullptr) == 0;
+}
+
+TEST_F(BaseViewTest, ControlCharactersAreQuestionMarksInEveryLocale) {
+  // A LATIN-1 message, whose bytes are their code points: every C0 control a stored line
+  // can hold (a CR ends it, NUL and LF are not part of it), DEL, every C1 control, and
+  // letters, each in a line of its own.
+  std::vector<unsigned> points;
+  for (unsigned c = 1; c < 0xA0; ++c) {
+    if ((c < 0x20 && c != '\n' && c != '\r') || c >= 0x7F || c == 'A') points.push_back(c);
+  }
+  points.push_back(0xE9);
+  std::string body =
+      "\x01"
+      "CHRS: LATIN-1 2\r";
+  for (unsigned c : points) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%02x a", c);
+    body += label + std::string(1, static_cast<char>(c)) + "b\r";
+  }
+  ASSERT_EQ(mkdir(dir_.file("odd").c_str(), 0777), 0);
+  write_file(dir_.file("odd/2.msg"), msg_file("Eve", "All",
+                                              "CSI \x9b"
+                                              "2J",
+                                              body));
+
+  struct Locale {
+    std::string environment;
+    const char* e_acute;  // U+00E9 as the locale's set writes it
+  };
+  std::vector<Locale> locales = {{"LC_ALL=C", "\xc3\xa9"}, {"LC_ALL=C.UTF-8", "\xc3\xa9"}};
+  TempDir locale_dir;
+  // The C library keeps the LOCPATH list it reads for the whole process.
+  write_file(locale_dir.file("lsan.supp"), "leak:__argz_add_sep\n");
+  const std::string locale_path = "LOCPATH='" + locale_dir.path() +
+                                  "' LSAN_OPTIONS=suppressions='" + locale_dir.file("lsan.supp") +
+                                  "' ";
+  if (make_locale(locale_dir.path(), "en_US", "ISO-8859-1", "en_US.ISO-8859-1")) {
+    locales.push_back({locale_path + "LC_ALL=en_US.ISO-8859-1", "\xe9"});
+  }
+  // A set whose bytes 0x80..0x9F are box-drawing characters, not controls.
+  if (make_locale(locale_dir.path(), "ru_RU", "KOI8-R", "ru_RU.KOI8-R")) {
+    locales.push_back({locale_path + "LC_ALL=ru_RU.KOI8-R", "?"});
+  }
+  std::string json;
+  for (const Locale& locale : locales) {
+    SCOPED_TRACE(locale.environment);
+    std::string expected = "Links:   none\n\n";
+    for (unsigned c : points) {
+      char label[8];
+      std::snprintf(label, sizeof label, "%02x a", c);
+      std::string shown = c == '\t' || c == 'A' ? std::string(1, static_cast<char>(c)) : "?";
+      if (c == 0xE9) shown = locale.e_acute;
+      expected += label + shown + "b\n";
+    }
+    ToolRun run = run_tool(dir_.path(), "--read odd 2 --no-kludges", locale.environment);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("Subject: CSI ?2J\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+    run = run_tool(dir_.path(), "--list odd", locale.environment);
+    EXPECT_NE(run.out.find("  CSI ?2J\n"), std::string::npos) << run.out;
+
+    // JSON is UTF-8 in every locale.
+    run = run_tool(dir_.path(), "--read odd 2 --json", locale.environment);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    if (json.empty()) json = run.out;
+    EXPECT_EQ(run.out, json);
+  }
+#if QUELP_HAVE_JSON
+  EXPECT_NE(json.find("\"subject\":\"CSI \\u009b2J\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"7f a\\u007fb\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"85 a\\u0085b\""), std::string::npos) << json;
+  const nlohmann::json message = nlohmann::json::parse(json);
+  ASSERT_EQ(message["text"].size(), points.size() + 1);
+  EXPECT_EQ(message["text"][0],
+            "\x01"
+            "CHRS: LATIN-1 2");
+  for (size_t i = 0; i < points.size(); ++i) {
+    // Each line rebuilt as stored: its code point converted back to LATIN-1 is the byte.
+    const unsigned c = points[i];
+    char label[8];
+    std::snprintf(label, sizeof label, "%02x a", c);
+    const std::string point = c < 0x80 ? std::string(1, static_cast<char>(c))
+                                       : std::string{static_cast<char>(0xC0 | (c >> 6)),
+                                                     static_cast<char>(0x80 | (c & 0x3F))};
+    EXPECT_EQ(message["text"][i + 1], label + point + "b");
+  }
+#endif
+}
+
 TEST_F(BaseViewTest, ReadingChangesNothingOnDisk) {
   const auto before = snapshot(dir_.path());
   for (const char* arguments :
@@ -445,7 +541,7 @@ TEST_F(BaseViewTest, MissingThingsAreClearErrors) {
       {"--list nowhere/base", 1, "quelp: no *.MSG directory or JAM base at nowhere/base\n"},
       {"--list NOAREA", 1, "quelp: no area NOAREA in the area list, and no base at that path\n"},
       {"--read jam/echo 11", 1, "quelp: no message 11 in JAM base jam/echo\n"},
-      {"--read msgs 4", 1, "quelp: no message 4 in *.MSG directory msgs\n"},
+      {"--read msgs 4", 1, "quelp: no message 4 in *.msg directory msgs\n"},
       {"--read msgs 0", 2, "quelp: not a message number: 0\n"},
       {"--read msgs 3x", 2, "quelp: not a message number: 3x\n"},
       {"missing.cfg --list LOCAL", 1, "quelp: cannot open configuration file missing.cfg\n"},

@@ -190,7 +190,7 @@ TEST_F(ByteOrderMarkTest, IncompleteMarkIsData) {
   files = plain();
   files.area_list = kHalfMark + files.area_list;  // LOCAL's line names another directory
   outcome = run(files);
-  EXPECT_NE(outcome.output.find("Error opening msg-base...\a\a"), std::string::npos)
+  EXPECT_NE(outcome.output.find("Error opening msg-base...\n"), std::string::npos)
       << outcome.output;
   ASSERT_EQ(outcome.stored.size(), 1u) << "the netmail needs no area list";
 

@@ -82,6 +82,13 @@ TEST_F(ConfigCheckTest, CleanConfigurationHasNoFindings) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
+TEST_F(ConfigCheckTest, StrictExitIsAKnownKey) {
+  const CheckResult result = check(
+      "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nSTRICTEXIT YES\n" + std::string(kMessage));
+  EXPECT_EQ(result.findings, std::vector<std::string>{});
+  EXPECT_EQ(result.exit_code, 0);
+}
+
 TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
   std::string many_lines;
   for (int i = 0; i < 26; ++i) many_lines += "MSGTEXT line " + std::to_string(i + 1) + "\n";
@@ -242,7 +249,7 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
         "prints \"Area LOCAL  not found in area list, message skipped\""}},
       {"base missing",
        kGeneral + message_with("", "GONE"),
-       {"C.CFG:9: error: area GONE: *.msg directory host/msgs/GONE: directory not found (quelp "
+       {"C.CFG:9: error: area GONE: *.msg directory host/msgs/gone: directory not found (quelp "
         "C.CFG --create GONE makes it)"}},
       {"JAM base incomplete",
        kGeneral + message_with("", "HALF"),

@@ -34,7 +34,7 @@ class ExampleTest : public ::testing::Test {
                           "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 "
                           "faketime -f '@2024-03-04 10:00:00' bash '" QUELP_SOURCE_DIR
                           "/examples/run-example.sh' '" QUELP_BINARY "' '" +
-                          work_ + "'";
+                          work_ + "' 2>&1";
     std::string output;
     EXPECT_EQ(run_command(command, &output), 0) << output;
     return output;
@@ -45,10 +45,10 @@ class ExampleTest : public ::testing::Test {
 
 TEST_F(ExampleTest, PostsIntoNetmailMsgAndJamAreas) {
   std::string output = run_example();
-  EXPECT_NE(output.find("Quelp: working...\r\n"
-                        "Writing msg to : Hub Coordinator\r\n"
-                        "Writing msg to : All\r\n"
-                        "Writing msg to : All\r\n"),
+  EXPECT_NE(output.find("Quelp: working...\n"
+                        "Writing msg to : Hub Coordinator\n"
+                        "Writing msg to : All\n"
+                        "Writing msg to : All\n"),
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("Error"), std::string::npos) << output;

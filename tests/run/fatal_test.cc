@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "run/quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -26,7 +27,9 @@ TEST(ReportFatal, NamesTheCodeAndEndsWithIt) {
                 },
                 &out),
             2);
-  EXPECT_EQ(out, "Fatal error 2 (file not found) reading area list C:\\TM\\AREAS.BBS\r\n");
+  // The path as far as it exists on disk (none of it here), with "/" separators.
+  EXPECT_EQ(out, testing::console_lines(
+                     {"Fatal error 2 (file not found) reading area list C:/TM/AREAS.BBS"}));
 }
 
 TEST(ReportFatal, SystemWordsForAnErrnoWithoutADosNumber) {
@@ -39,7 +42,7 @@ TEST(ReportFatal, SystemWordsForAnErrnoWithoutADosNumber) {
                 &out),
             5);
   EXPECT_EQ(out,
-            std::string("Fatal error 5 (") + strerror(EIO) + ") reading include file SIG.TXT\r\n");
+            std::string("Fatal error 5 (") + strerror(EIO) + ") reading include file SIG.TXT\n");
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 // The once-a-day test end to end on the binary, at faked dates and times.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "run/quelp_runner.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::descriptor_path;
 using testing::file_stamp;
+using testing::list_dir;
+using testing::read_file;
 using testing::run_quelp;
+using testing::run_quelp_in_process;
 using testing::set_file_stamp;
 using testing::TempDir;
 using testing::write_file;
@@ -40,6 +48,7 @@ const std::string kHelp =
         {"",
          "Options:", "  CONFIG              the configuration file (QUELP.CFG when none is named)",
          "  /F, -f, --force     post even if Quelp already ran today",
+         "  --strict            exit 1 when a due message was not posted",
          "  /?, -h, --help      the usage screen; -h and --help add this list",
          "  --version           the version line",
          "  -n, --dry-run       show what a run would post, and write nothing",
@@ -91,20 +100,28 @@ TEST_F(OnceADayTest, OneRun) {
        "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: HELP?", "2024-03-01 08:00:00", "'HELP?'",
        "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
-      {"usage screen leaves the stamp alone: three parameters", "2024-03-01 08:00:00", "A B C",
-       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: -h", "2024-03-01 08:00:00", "-h",
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"help among the tools' options", "2024-03-01 08:00:00", "--check --help",
        "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"three parameters after -h show the usage lines alone", "2024-03-01 08:00:00", "-h A B",
-       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"help among other words shows the option list too", "2024-03-01 08:00:00", "-h A B",
+       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
       {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",
        "2024-03-04 10:00:00", kVersion, "2024-03-01 08:00:00"},
-      {"question mark in the second parameter runs", "2024-03-01 08:00:00", "QUELP.CFG '?'",
+      {"question mark in the second parameter shows the usage screen", "2024-03-01 08:00:00",
+       "QUELP.CFG '?'", "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+      {"forced run, switch before the file: /F QUELP.CFG", "2024-03-04 08:00:00", "/F QUELP.CFG",
+       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+      {"forced run, switch before the file: -f QUELP.CFG", "2024-03-04 08:00:00", "-f QUELP.CFG",
+       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+      {"forced run, switch before the file: --force QUELP.CFG", "2024-03-04 08:00:00",
+       "--force QUELP.CFG", "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+      {"strict run of the day stamps", "2024-03-03 08:00:00", "--strict QUELP.CFG",
        "2024-03-04 10:00:00", kWorking, "2024-03-04"},
+      {"strict second run of the day skips with 0", "2024-03-04 08:00:00", "QUELP.CFG --strict",
+       "2024-03-04 10:00:00", kAlreadyRan, "2024-03-04 08:00:00"},
   };
   for (const OneRunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,12 +148,151 @@ TEST_F(OnceADayTest, NamedConfigurationFile) {
   write_file(dir_.file("MY.CFG"), kEmptyConfig);
   set_file_stamp(dir_.file("MY.CFG"), "2024-03-04 08:00:00");
   set_file_stamp(config_, "2024-03-01 08:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG X", "2024-03-04 10:00:00").output, kAlreadyRan);
+  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG", "2024-03-04 10:00:00").output, kAlreadyRan);
   EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG /f", "2024-03-04 10:00:00").output, kWorking);
-  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
-  // With /F first the default file is used: its first run of the day stamps it.
+  // With /F first the file named after it is used all the same.
   EXPECT_EQ(run_quelp(dir_.path(), "/F MY.CFG", "2024-03-04 10:00:00").output, kWorking);
-  EXPECT_EQ(file_stamp(config_).substr(0, 10), "2024-03-04");
+  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+  // An absolute path is a path, not a switch: its first run of the day stamps it.
+  set_file_stamp(dir_.file("MY.CFG"), "2024-03-01 08:00:00");
+  EXPECT_EQ(run_quelp(dir_.path(), "'" + dir_.file("MY.CFG") + "'", "2024-03-04 10:00:00").output,
+            kWorking);
+  EXPECT_EQ(file_stamp(dir_.file("MY.CFG")).substr(0, 10), "2024-03-04");
+  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+}
+
+const char kNothingPosted[] = "Nothing was posted; the stamp is left as it was";
+
+// Runs that stop (a fatal error, the [General] error) before storing a message give the
+// configuration file its stamp back, so that the next run of the day tries again; once a
+// message is stored the day stays used up, since a second run would post it again.
+TEST_F(OnceADayTest, ARunThatStoresNothingGivesTheDayBack) {
+  const char kGeneral[] = "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n";
+  const char kNetmail[] = "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n";
+  const char kEcho[] = "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Echo\n";
+  const std::string netmail_first =
+      std::string(kGeneral) + "[MESSAGE-1]\n" + kNetmail + "[MESSAGE-2]\n" + kEcho;
+  const std::string echo_first =
+      std::string(kGeneral) + "[MESSAGE-1]\n" + kEcho + "[MESSAGE-2]\n" + kNetmail;
+  const struct {
+    const char* name;
+    std::string config;
+    bool host;  // host/netmail and host/local exist
+    bool list;  // the area list exists
+    const char* stamp_before;
+    const char* arguments;
+    int exit_code;
+    bool given_back;  // the last line says nothing was posted
+    size_t netmails;  // messages stored in host/netmail
+    const char* stamp_after;
+  } cases[] = {
+      {"area list missing, the echomail first", echo_first, true, false, "2024-03-01 08:00:00", "",
+       2, true, 0, "2024-03-01 08:00:00"},
+      {"area list missing, the netmail first is posted", netmail_first, true, false,
+       "2024-03-01 08:00:00", "", 2, false, 1, "2024-03-04"},
+      {"wrong TMPATH: the netmail fails, the area list is not found", netmail_first, false, false,
+       "2024-03-01 08:00:00", "", 3, true, 0, "2024-03-01 08:00:00"},
+      {"[General] error", "[GENERAL]\nTMPATH host/\nNUMMSGS 1\n", true, true, "2024-03-01 08:00:00",
+       "", 0, true, 0, "2024-03-01 08:00:00"},
+      {"[General] error, forced run on a day already stamped",
+       "[GENERAL]\nTMPATH host/\nNUMMSGS 1\n", true, true, "2024-03-04 07:00:00", "/F", 0, true, 0,
+       "2024-03-04 07:00:00"},
+      {"nothing stored without a fatal error keeps the stamp",
+       std::string(kGeneral) + "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NOSUCH\n", true, true,
+       "2024-03-01 08:00:00", "", 0, false, 0, "2024-03-04"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string config = dir.file("QUELP.CFG");
+    write_file(config, c.config);
+    set_file_stamp(config, c.stamp_before);
+    if (c.host) {
+      std::filesystem::create_directories(dir.file("host/netmail"));
+      std::filesystem::create_directories(dir.file("host/local"));
+    }
+    if (c.list) write_file(dir.file("host/TM.BBS"), "local LOCAL MSG\n");
+    auto result = run_quelp(dir.path(), c.arguments + std::string(" 2>&1"), "2024-03-04 10:00:00");
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+    const std::string last = console_lines({kNothingPosted});
+    EXPECT_EQ(result.output.ends_with(last), c.given_back) << result.output;
+    EXPECT_EQ(result.output.find(kNothingPosted) == result.output.size() - last.size(),
+              c.given_back)
+        << "at most one such line";
+    EXPECT_EQ(list_dir(dir.file("host/netmail")).size(), c.netmails);
+    const std::string expected = c.stamp_after;
+    EXPECT_EQ(file_stamp(config).substr(0, expected.size()), expected);
+    // The next run of the day tries again, or skips.
+    if (c.stamp_after == std::string(c.stamp_before) && c.arguments[0] == '\0') {
+      EXPECT_NE(run_quelp(dir.path(), "", "2024-03-04 11:00:00").output, kAlreadyRan);
+    }
+  }
+}
+
+TEST_F(OnceADayTest, TheLineAfterAFatalErrorIsLogged) {
+  write_file(config_,
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nLOGFILE quelp.log\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
+  std::filesystem::create_directories(dir_.file("host"));
+  set_file_stamp(config_, "2024-03-01 08:00:00");
+  auto result = run_quelp(dir_.path(), "2>&1", "2024-03-04 10:00:00");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...",
+                           "Fatal error 2 (file not found) reading area list host/TM.BBS",
+                           kNothingPosted}));
+  const std::string log = read_file(dir_.file("quelp.log"));
+  const size_t fatal = log.find("]: Fatal error 2 (file not found) reading area list");
+  const size_t nothing = log.find(std::string("]: ") + kNothingPosted + "\n");
+  const size_t end = log.find("]: end: 0 posted, 0 skipped, 0 failed\n");
+  EXPECT_LT(fatal, nothing) << log;
+  EXPECT_LT(nothing, end) << log;
+  EXPECT_NE(end, std::string::npos) << log;
+  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+}
+
+TEST_F(OnceADayTest, TheLineAfterTheGeneralErrorIsLogged) {
+  write_file(config_, "[GENERAL]\nTMPATH host/\nNUMMSGS 1\nLOGFILE quelp.log\n");
+  set_file_stamp(config_, "2024-03-01 08:00:00");
+  auto result = run_quelp(dir_.path(), "2>&1", "2024-03-04 10:00:00");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output,
+            console_lines(
+                {"There is an error in the [General] part of the config file", kNothingPosted}));
+  const std::string log = read_file(dir_.file("quelp.log"));
+  const size_t stopped = log.find("]: stopped: error in the [General] part of QUELP.CFG\n");
+  const size_t nothing = log.find(std::string("]: ") + kNothingPosted + "\n");
+  EXPECT_NE(stopped, std::string::npos) << log;
+  EXPECT_LT(stopped, nothing) << log;
+  EXPECT_NE(nothing, std::string::npos) << log;
+  EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+}
+
+// The configuration file vanishes while the area list is read: the stamp cannot be set
+// back, and the run says so instead of claiming it was.
+TEST_F(OnceADayTest, AStampThatCannotBeSetBackIsReported) {
+  write_file(config_,
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nLOGFILE quelp.log\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
+  std::filesystem::create_directories(dir_.file("host"));
+  write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
+  set_file_stamp(config_, "2024-03-01 08:00:00");
+  const std::string config = config_;
+  set_read_fault_hook([&config](int fd) -> uint16_t {
+    if (!descriptor_path(fd).ends_with("/host/TM.BBS")) return 0;
+    std::remove(config.c_str());
+    return kDosAccessDenied;
+  });
+  const testing::RunResult result = run_quelp_in_process(dir_.path(), {});
+  set_read_fault_hook({});
+  EXPECT_EQ(result.exit_code, 5);
+  const std::string log = read_file(dir_.file("quelp.log"));
+  EXPECT_NE(log.find("]: Nothing was posted, but the stamp could not be set back: error 2 "
+                     "(file not found) opening configuration file QUELP.CFG; use /F to post "
+                     "today\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(kNothingPosted), std::string::npos) << log;
 }
 
 }  // namespace

@@ -262,12 +262,11 @@ TEST(PosterComposeTest, MissingIncludeFileWarnsAndTheMessageIsStillSaved) {
     SCOPED_TRACE(c.path);
     OutgoingMessage m = echo_message();
     m.include_file = c.path;
-    ::testing::internal::CaptureStdout();
+    testing::ConsoleCapture capture;
     std::vector<std::string> calls = compose(m);
     // The warning as it always was, then the detail line naming the file and the reason.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Include file doesn't exist\a\r\n  area " +
-                                                            m.area + ": include file " + c.path +
-                                                            ": " + c.reason + "\r\n");
+    EXPECT_EQ(capture.finish().output, "Include file doesn't exist\n  area " + m.area +
+                                           ": include file " + c.path + ": " + c.reason + "\n");
     EXPECT_TRUE(include_lines(calls).empty());
     EXPECT_EQ(calls.back(), "save_message");
   }
@@ -299,9 +298,9 @@ TEST(PosterComposeTest, IncludeFileThatCannotBeReadGivesTheFailure) {
 class PostMessageTest : public ::testing::Test {
  protected:
   std::string post(const OutgoingMessage& m) {
-    ::testing::internal::CaptureStdout();
+    testing::ConsoleCapture capture;
     EXPECT_FALSE(post_message(m, &outcome_).has_value());
-    return ::testing::internal::GetCapturedStdout();
+    return capture.finish().output;
   }
   TempDir dir_;
   PostOutcome outcome_;
@@ -349,9 +348,9 @@ TEST_F(PostMessageTest, AreaMissingIsSkippedWithALine) {
   m.area = "BADTAG";
   m.area_missing = true;
   m.base_path = dir_.path() + "/";
-  EXPECT_EQ(post(m), "Area BADTAG not found in area list, message skipped\r\n");
+  EXPECT_EQ(post(m), "Area BADTAG not found in area list, message skipped\n");
   m.area = "";
-  EXPECT_EQ(post(m), "No AREA given, message skipped\r\n");
+  EXPECT_EQ(post(m), "No AREA given, message skipped\n");
   EXPECT_TRUE(list_dir(dir_.path()).empty());
 }
 
@@ -359,20 +358,20 @@ TEST_F(PostMessageTest, NetmailIntoADirectory) {
   std::filesystem::create_directory(dir_.file("netmail"));
   OutgoingMessage m = netmail_message();
   m.base_path = dir_.path() + "/NETMAIL\\";
-  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\n");
   EXPECT_EQ(list_dir(dir_.file("netmail")), (std::vector<std::string>{"2.msg"}));
-  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\n");
   EXPECT_EQ(list_dir(dir_.file("netmail")), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
 
 TEST_F(PostMessageTest, BaseThatCannotBeOpened) {
   OutgoingMessage m = echo_message();
   m.base_path = dir_.path() + "/nowhere";
-  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n  area " + m.area + ": *.msg directory " +
-                         m.base_path + ": directory not found\r\n");
+  EXPECT_EQ(post(m), "Error opening msg-base...\n  area " + m.area + ": *.msg directory " +
+                         m.base_path + ": directory not found\n");
   m.is_jam = true;
-  EXPECT_EQ(post(m), "Error opening msg-base...\a\a\r\n  area " + m.area + ": JAM base " +
-                         m.base_path + ": header file not found\r\n");
+  EXPECT_EQ(post(m), "Error opening msg-base...\n  area " + m.area + ": JAM base " + m.base_path +
+                         ": header file not found\n");
   EXPECT_TRUE(list_dir(dir_.path()).empty());
 }
 
@@ -382,10 +381,10 @@ TEST_F(PostMessageTest, SaveFailureIsReportedWithItsCode) {
   write_file(dir_.file("full/31999.msg"), std::string(191, '\0'));
   OutgoingMessage m = echo_message();
   m.base_path = dir_.file("full");
-  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\nError writing msg to base, code " +
-                         std::to_string(kMsgDirBaseFull) + "\a\a\r\n  area " + m.area +
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\nError writing msg to base, code " +
+                         std::to_string(kMsgDirBaseFull) + "\n  area " + m.area +
                          ": *.msg directory " + m.base_path +
-                         ": message number limit 31999 reached\r\n");
+                         ": message number limit 31999 reached\n");
   EXPECT_EQ(list_dir(dir_.file("full")), (std::vector<std::string>{"31999.msg"}));
 }
 
@@ -398,8 +397,8 @@ TEST_F(PostMessageTest, EchoIntoAJamBase) {
   OutgoingMessage m = echo_message();
   m.is_jam = true;
   m.base_path = dir_.path() + "/ECHO";
-  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
-  EXPECT_EQ(post(m), "Writing msg to : John Hub\r\n");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\n");
+  EXPECT_EQ(post(m), "Writing msg to : John Hub\n");
   JamBase base;
   base.set_base_path(dir_.file("echo"));
   ASSERT_EQ(base.open_base(), 0);

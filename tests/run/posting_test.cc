@@ -50,10 +50,10 @@ TEST_F(PostingTest, BaseThatCannotBeOpenedDoesNotStopTheLoop) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
-            console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
-                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
-                           "Error opening msg-base...\a\a",
-                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+            console_lines({"Quelp: working...", "Error opening msg-base...",
+                           "  area GONE: *.msg directory host/msgs/gone: directory not found",
+                           "Error opening msg-base...",
+                           "  area NOJAM: JAM base host/msgs/nojam: header file not found",
                            "Writing msg to : Three"}));
   EXPECT_EQ(list_dir(dir_.file("host/netmail")), (std::vector<std::string>{"2.msg"}));
 }
@@ -75,10 +75,10 @@ TEST_F(PostingTest, FailedOpenDoesNotSpoilTheNextBase) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
-            console_lines({"Quelp: working...", "Error opening msg-base...\a\a",
-                           "  area GONE: *.msg directory host/msgs/GONE: directory not found",
-                           "Writing msg to : Two", "Error opening msg-base...\a\a",
-                           "  area NOJAM: JAM base host/msgs/NOJAM: header file not found",
+            console_lines({"Quelp: working...", "Error opening msg-base...",
+                           "  area GONE: *.msg directory host/msgs/gone: directory not found",
+                           "Writing msg to : Two", "Error opening msg-base...",
+                           "  area NOJAM: JAM base host/msgs/nojam: header file not found",
                            "Writing msg to : Four", "Writing msg to : Five"}));
   JamBase base;
   base.set_base_path(dir_.file("host/msgs/jam"));
@@ -96,7 +96,7 @@ TEST_F(PostingTest, IncludeFileMissingAndOfThreeLines) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(
       result.output,
-      console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+      console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist",
                      "  area LOCAL: include file absent.txt: not found", "Writing msg to : Two"}));
   ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
   std::string without = body(dir_.file("host/msgs/local/2.msg"));
@@ -162,7 +162,7 @@ TEST_F(PostingTest, IncludeFileThatIsAPatternIsMissing) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(
         result.output,
-        console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist\a",
+        console_lines({"Quelp: working...", "Writing msg to : One", "Include file doesn't exist",
                        "  area LOCAL: include file " + std::string(pattern) + ": not found",
                        "Writing msg to : Two"}));
     ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
@@ -192,7 +192,7 @@ TEST_F(PostingTest, IncludeStarReproducerPostsAndGoesOn) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
-            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist",
                            "  area LOCAL: include file *: not found", "Writing msg to : "}));
   EXPECT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
 }
@@ -213,7 +213,7 @@ TEST_F(PostingTest, IncludePatternIntoJamAreaFoundByFuzzing) {
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
-            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist\a",
+            console_lines({"Quelp: working...", "Writing msg to : ", "Include file doesn't exist",
                            "  area QUELP.TEST: include file ru*: not found"}));
   EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdx")).size(), 8u);
   EXPECT_EQ(read_file(dir_.file("host/msgs/quelptest.jdt")).find("Rule one."), std::string::npos);
@@ -226,11 +226,11 @@ TEST_F(PostingTest, IncludeOfTheDeviceNulIsMissing) {
                 "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Two\nINCLUDE host/NUL\n"});
   auto result = run_quelp(dir_.path(), "/F", kMonday);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, console_lines({"Quelp: working...", "Writing msg to : One",
-                                          "Include file doesn't exist\a",
-                                          "  area LOCAL: include file nul: not found",
-                                          "Writing msg to : Two", "Include file doesn't exist\a",
-                                          "  area LOCAL: include file host/NUL: not found"}));
+  EXPECT_EQ(result.output,
+            console_lines(
+                {"Quelp: working...", "Writing msg to : One", "Include file doesn't exist",
+                 "  area LOCAL: include file nul: not found", "Writing msg to : Two",
+                 "Include file doesn't exist", "  area LOCAL: include file host/NUL: not found"}));
   ASSERT_EQ(list_dir(dir_.file("host/msgs/local")), (std::vector<std::string>{"2.msg", "3.msg"}));
   EXPECT_NE(body(dir_.file("host/msgs/local/2.msg")).find("\rtext\r--- Quelp 1.04\r"),
             std::string::npos);
@@ -301,8 +301,7 @@ TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
   set_read_fault_hook({});
   EXPECT_EQ(result.exit_code, 5);
-  EXPECT_EQ(result.output.rfind("Quelp: working...\r\nWriting msg to : One\r\nFatal error 5 (", 0),
-            0u)
+  EXPECT_EQ(result.output.rfind("Quelp: working...\nWriting msg to : One\nFatal error 5 (", 0), 0u)
       << result.output;
   // The message whose writing had begun is not saved, and no temporary file is left.
   EXPECT_TRUE(list_dir(dir_.file("host/msgs/local")).empty());

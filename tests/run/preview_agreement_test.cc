@@ -49,7 +49,7 @@ class PreviewAgreementTest : public ::testing::Test {
     ThreeRuns r;
     r.check = run_quelp(dir_.path(), "--check QUELP.CFG", kFriday);
     r.preview = run_quelp(dir_.path(), "--dry-run QUELP.CFG", kFriday);
-    r.run = run_quelp(dir_.path(), "/F", kFriday);
+    r.run = run_quelp(dir_.path(), "/F 2>&1", kFriday);
     return r;
   }
   static bool has(const std::string& output, const std::string& text) {
@@ -194,7 +194,7 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
   };
   const testing::RunResult check = as_user("--check QUELP.CFG");
   const testing::RunResult preview = as_user("--dry-run QUELP.CFG");
-  const testing::RunResult run = as_user("/F");
+  const testing::RunResult run = as_user("/F 2>&1");
   const std::string fatal = "Fatal error 5 (access denied) opening include file secret.txt";
   EXPECT_TRUE(has(run.output, fatal)) << run.output;
   EXPECT_EQ(run.exit_code, 5);
@@ -323,7 +323,7 @@ Prediction what_the_run_did(const std::string& log) {
   Prediction did;
   std::istringstream in(log);
   static const std::regex kOutcome("\\]: (posted|skipped|failed) MESSAGE-([0-9]+) ");
-  static const std::regex kNumber("\\(\\*\\.MSG directory .*\\) as #([0-9]+), ");
+  static const std::regex kNumber(" directory [^)]*\\) as #([0-9]+), ");
   for (std::string line; std::getline(in, line);) {
     if (line.find("Fatal error") != std::string::npos) did.run_stops = true;
     std::smatch m;

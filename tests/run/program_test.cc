@@ -8,12 +8,14 @@
 #include <filesystem>
 
 #include "run/quelp_runner.h"
+#include "run/tool_host.h"
 #include "test_util.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::file_stamp;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
@@ -36,8 +38,8 @@ TEST_F(ProgramTest, MissingConfigurationIsFatalBeforeAnyLine) {
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.output.rfind("Fatal error 2 (", 0), 0u) << result.output;
-  EXPECT_NE(result.output.find("QUELP.CFG\r\n"), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("\r\n"), result.output.size() - 2) << "one line only";
+  EXPECT_NE(result.output.find("QUELP.CFG\n"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line only";
 
   result = run_quelp(dir_.path(), "NOPE.CFG /F", kWhen);
   EXPECT_EQ(result.exit_code, 2);
@@ -62,10 +64,12 @@ TEST_F(ProgramTest, GeneralSectionErrors) {
   for (const char* contents : broken) {
     SCOPED_TRACE(contents);
     write_config(contents);
-    auto result = run_quelp(dir_.path(), "", kWhen);
+    auto result = run_quelp(dir_.path(), "2>&1", kWhen);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output,
-              console_lines({"There is an error in the [General] part of the config file"}));
+              console_lines({"There is an error in the [General] part of the config file",
+                             "Nothing was posted; the stamp is left as it was"}));
+    EXPECT_EQ(file_stamp(dir_.file("QUELP.CFG")), "2024-03-01 08:00:00");
   }
 }
 
@@ -93,22 +97,24 @@ TEST_F(ProgramTest, MissingAreaListIsFatalAtTheFirstEchoMessageDueOrNot) {
       "[MESSAGE-2]\nSENDDATE 00-00 TUE\nAREA LOCAL\n"
       "[MESSAGE-3]\nSENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME All\n");
   std::filesystem::create_directory(dir_.file("host"));
-  auto result = run_quelp(dir_.path(), "", kWhen);
+  auto result = run_quelp(dir_.path(), "2>&1", kWhen);
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(
-      result.output,
-      "Quelp: working...\r\nFatal error 2 (file not found) reading area list host/TM.BBS\r\n");
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...",
+                           "Fatal error 2 (file not found) reading area list host/TM.BBS",
+                           "Nothing was posted; the stamp is left as it was"}));
 }
 
 TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
   write_config(
       "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n"
       "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
-  auto result = run_quelp(dir_.path(), "", kWhen);
+  auto result = run_quelp(dir_.path(), "2>&1", kWhen);
   EXPECT_EQ(result.exit_code, 3);
-  EXPECT_EQ(
-      result.output,
-      "Quelp: working...\r\nFatal error 3 (path not found) reading area list host/TM.BBS\r\n");
+  EXPECT_EQ(result.output,
+            console_lines({"Quelp: working...",
+                           "Fatal error 3 (path not found) reading area list host/TM.BBS",
+                           "Nothing was posted; the stamp is left as it was"}));
 }
 
 TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
@@ -116,6 +122,104 @@ TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
   auto result = run_quelp(dir_.path(), "", kWhen);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
+}
+
+constexpr char kNoMessages[] = "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 0\n";
+
+// The configuration is the one word that is not an option, wherever it stands; no
+// QUELP.CFG exists, so a run on it would be fatal.
+TEST_F(ProgramTest, OptionsAndTheConfigurationInAnyOrder) {
+  std::filesystem::create_directory(dir_.file("b"));
+  write_config(kNoMessages, "b/q.cfg");
+  const std::string absolute = "'" + dir_.file("b/q.cfg") + "'";
+  const std::string orders[] = {
+      "-f b/q.cfg",          "b/q.cfg -f",      "/F b/q.cfg",      "b/q.cfg /F",
+      "/f b/q.cfg",          "--force b/q.cfg", "b/q.cfg --force", "--strict -f b/q.cfg",
+      "b/q.cfg --strict /f", "-f " + absolute,  absolute + " /F",  "/F /F b/q.cfg",
+  };
+  for (const std::string& arguments : orders) {
+    SCOPED_TRACE(arguments);
+    auto result = run_quelp(dir_.path(), arguments + " 2>&1", kWhen);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
+  }
+}
+
+TEST_F(ProgramTest, CommandLineMistakesGiveTwoAndTouchNothing) {
+  write_config(kNoMessages);
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--bogus", "quelp: unknown option --bogus"},
+      {"-x QUELP.CFG", "quelp: unknown option -x"},
+      {"QUELP.CFG -F", "quelp: unknown option -F"},
+      {"QUELP.CFG OTHER.CFG",
+       "quelp: more than one configuration file named: QUELP.CFG, OTHER.CFG"},
+      {"A B C", "quelp: more than one configuration file named: A, B"},
+      {"/etc/quelp.cfg QUELP.CFG -f",
+       "quelp: more than one configuration file named: /etc/quelp.cfg, QUELP.CFG"},
+      {"--check -f", "quelp: -f goes with a run, not with --check"},
+      {"--dry-run QUELP.CFG --strict", "quelp: --strict goes with a run, not with --dry-run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    auto result = run_quelp(dir_.path(), c.arguments + std::string(" 2>&1"), kWhen);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.output,
+              std::string(c.line) + "\nTry 'quelp --help' for the list of options.\n");
+    EXPECT_EQ(run_quelp(dir_.path(), c.arguments + std::string(" 2>/dev/null"), kWhen).output, "");
+    EXPECT_EQ(file_stamp(dir_.file("QUELP.CFG")), "2024-03-01 08:00:00");
+  }
+}
+
+// --strict and STRICTEXIT YES: exit 1 when a due message was not stored; the fatal codes
+// stay. Without them a run that skips or fails a message ends with 0.
+TEST_F(ProgramTest, StrictExitStatus) {
+  testing::make_tool_host(dir_);
+  const std::string posted =
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n";
+  const std::string skipped =
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA NOSUCH\n";
+  const std::string failed =
+      "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA GONE\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n";
+  const std::string not_due =
+      "[MESSAGE-1]\nSENDDATE 00-00 TUE\nAREA NOSUCH\n"
+      "[MESSAGE-2]\nSENDDATE 00-00 ALL\nAREA LOCAL\n";
+  const char kList[] = "TMBBS TM.BBS\n";
+  const struct {
+    const char* name;
+    std::string general;  // [General] keys besides TMPATH and NUMMSGS
+    std::string messages;
+    const char* arguments;
+    int exit_code;
+  } cases[] = {
+      {"all stored", kList, posted, "", 0},
+      {"all stored, --strict", kList, posted, "--strict", 0},
+      {"a message not due is not missed", kList, not_due, "--strict", 0},
+      {"skipped", kList, skipped, "", 0},
+      {"skipped, --strict", kList, skipped, "--strict", 1},
+      {"failed", kList, failed, "", 0},
+      {"failed, --strict", kList, failed, "QUELP.CFG --strict", 1},
+      {"skipped, STRICTEXIT YES", std::string(kList) + "STRICTEXIT YES\n", skipped, "", 1},
+      {"skipped, STRICTEXIT yes", std::string(kList) + "STRICTEXIT yes\n", skipped, "", 1},
+      {"skipped, STRICTEXIT NO", std::string(kList) + "STRICTEXIT NO\n", skipped, "", 0},
+      {"skipped, STRICTEXIT NO, --strict", std::string(kList) + "STRICTEXIT NO\n", skipped,
+       "--strict", 1},
+      {"[General] error", "", posted, "", 0},
+      {"[General] error, --strict", "", posted, "--strict", 1},
+      {"[General] error, STRICTEXIT YES", "STRICTEXIT YES\n", posted, "", 1},
+      {"fatal error, --strict", "TMBBS NOPE.BBS\n", skipped, "--strict", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_config("[GENERAL]\nTMPATH host/\nNUMMSGS 2\n" + c.general + c.messages);
+    auto result = run_quelp(dir_.path(), std::string(c.arguments) + " -f 2>&1", kWhen);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+  }
 }
 
 // How the console is missing when the program starts.

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "run/program.h"
 #include "test_util.h"
@@ -26,22 +27,30 @@ time_t parse_utc(const std::string& when) {
 }  // namespace
 
 RunResult run_quelp(const std::string& directory, const std::string& arguments,
-                    const std::string& when) {
+                    const std::string& when, Streams streams) {
   // NO_FAKE_STAT: the program must see the stamps stored on disk, not stamps shifted by
   // the fake clock. The stamps it sets are explicit times, which faketime passes on as
   // they are. The sanitizer runtime tolerates the preloaded library only when told to.
+  // Standard error goes where standard output goes (the pipe read here), or to a file of
+  // its own; the redirection comes before the arguments so that one of theirs wins.
+  std::optional<TempDir> errors_dir;
+  std::string errors_target = " 2>&1 ";
+  if (streams == Streams::kApart) {
+    errors_dir.emplace();
+    errors_target = " 2>'" + errors_dir->file("stderr") + "' ";
+  }
   std::string command = "cd '" + directory +
                         "' && TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "
                         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 "
                         "faketime -f '@" +
-                        when + "' '" QUELP_BINARY "' " + arguments;
+                        when + "' '" QUELP_BINARY "'" + errors_target + arguments;
   RunResult result;
   result.exit_code = run_command(command, &result.output);
+  if (errors_dir) result.errors = read_file(errors_dir->file("stderr"));
   return result;
 }
 
-RunResult run_quelp_in_process(const std::string& directory,
-                               const std::vector<std::string>& arguments) {
+int run_program_in(const std::string& directory, const std::vector<std::string>& arguments) {
   char* previous = getcwd(nullptr, 0);
   if (previous == nullptr || chdir(directory.c_str()) != 0) abort();
   std::vector<std::string> words{"quelp"};
@@ -49,12 +58,20 @@ RunResult run_quelp_in_process(const std::string& directory,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  RunResult result;
-  ::testing::internal::CaptureStdout();
-  result.exit_code = run_program(static_cast<int>(words.size()), argv.data());
-  result.output = ::testing::internal::GetCapturedStdout();
+  const int exit_code = run_program(static_cast<int>(words.size()), argv.data());
   if (chdir(previous) != 0) abort();
   free(previous);
+  return exit_code;
+}
+
+RunResult run_quelp_in_process(const std::string& directory,
+                               const std::vector<std::string>& arguments, Streams streams) {
+  RunResult result;
+  ConsoleCapture capture(streams);
+  result.exit_code = run_program_in(directory, arguments);
+  ConsoleText text = capture.finish();
+  result.output = std::move(text.output);
+  result.errors = std::move(text.errors);
   return result;
 }
 
@@ -84,7 +101,7 @@ void set_file_stamp(const std::string& path, const std::string& when) {
 
 std::string console_lines(std::initializer_list<std::string> lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 

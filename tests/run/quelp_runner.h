@@ -1,29 +1,39 @@
 // Runs the built quelp binary in a directory at a chosen local date and time (through
-// faketime), or the program's main sequence inside the test process, capturing standard
-// output and exit code; reads and sets the modification stamps of files the way the
+// faketime), or the program's main sequence inside the test process, capturing its
+// console and exit code; reads and sets the modification stamps of files the way the
 // program sees them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "test_util.h"
+
 namespace quelp::testing {
 
+// The console as ConsoleText holds it: by default `output` is both streams in the order
+// written, as `quelp >>log 2>&1` leaves them in the log; with Streams::kApart `output` is
+// standard output alone and `errors` standard error.
 struct RunResult {
   int exit_code = -1;
   std::string output;
+  std::string errors;
 };
 
 // Runs `quelp <arguments>` with the working directory `directory` at the faked local
-// time `when` ("YYYY-MM-DD HH:MM:SS", time zone UTC). arguments is a shell word list.
+// time `when` ("YYYY-MM-DD HH:MM:SS", time zone UTC). arguments is a shell word list; a
+// redirection in it overrides the capture's for that descriptor.
 RunResult run_quelp(const std::string& directory, const std::string& arguments,
-                    const std::string& when);
+                    const std::string& when, Streams streams = Streams::kTogether);
 
 // Runs run_program with `quelp <arguments>` in this process, with the working directory
 // `directory` for the time of the run, at the real clock; the platform's test seams set
 // by the caller apply.
 RunResult run_quelp_in_process(const std::string& directory,
-                               const std::vector<std::string>& arguments);
+                               const std::vector<std::string>& arguments,
+                               Streams streams = Streams::kTogether);
+// The same run with the console left where it is; gives the exit code.
+int run_program_in(const std::string& directory, const std::vector<std::string>& arguments);
 
 // The path behind a descriptor of this process.
 std::string descriptor_path(int fd);
@@ -32,7 +42,7 @@ std::string descriptor_path(int fd);
 std::string file_stamp(const std::string& path);
 void set_file_stamp(const std::string& path, const std::string& when);
 
-// "a\r\nb\r\n" from {"a", "b"}: the console's lines.
+// "a\nb\n" from {"a", "b"}: the console's lines.
 std::string console_lines(std::initializer_list<std::string> lines);
 
 }  // namespace quelp::testing

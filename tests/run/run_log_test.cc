@@ -68,7 +68,7 @@ TEST(RunLogTest, NamesAndSubjectInUtf8) {
     m.to_name = c.stored;
     m.subject = c.stored;
     EXPECT_EQ(outcome_text("MESSAGE-1", m, PostOutcome{PostResult::kPosted, 2, ""}, c.code_page),
-              "posted MESSAGE-1 to area LOCAL (*.MSG directory host/local) as #2, to \"" +
+              "posted MESSAGE-1 to area LOCAL (*.msg directory host/local) as #2, to \"" +
                   c.logged + "\", subject \"" + c.logged + "\"");
   }
 }
@@ -163,14 +163,14 @@ class RunFilesTest : public ::testing::Test {
 
 const std::vector<std::string> kRunLines = {
     "start: configuration q.cfg, forced",
-    "posted MESSAGE-1 to area NETMAIL (*.MSG directory host/NETMAIL\\) as #2, to \"All\", "
+    "posted MESSAGE-1 to area NETMAIL (netmail directory host/netmail) as #2, to \"All\", "
     "subject \"Note 1\"",
-    "posted MESSAGE-2 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"All\", subject "
+    "posted MESSAGE-2 to area LOCAL (*.msg directory host/local) as #2, to \"All\", subject "
     "\"Note 2\"",
     "skipped MESSAGE-3 (area \"NOSUCH\"): area not found in area list",
-    "failed MESSAGE-4 to area BROKEN (*.MSG directory host/GONE): error opening the base, code 500 "
+    "failed MESSAGE-4 to area BROKEN (*.msg directory host/gone): error opening the base, code 500 "
     "(directory not found)",
-    "posted MESSAGE-5 to area LOCAL (*.MSG directory host/LOCAL) as #3, to \"All\", subject "
+    "posted MESSAGE-5 to area LOCAL (*.msg directory host/local) as #3, to \"All\", subject "
     "\"Note 5\"",
     "end: 3 posted, 1 skipped, 1 failed",
 };
@@ -183,8 +183,8 @@ TEST_F(RunFilesTest, WithoutTheKeysNothingIsWritten) {
                                {"Quelp: working...", "Writing msg to : All", "Writing msg to : All",
                                 "Area NOSUCH not found in area list, message "
                                 "skipped",
-                                "Error opening msg-base...\a\a",
-                                "  area BROKEN: *.msg directory host/GONE: directory not found",
+                                "Error opening msg-base...",
+                                "  area BROKEN: *.msg directory host/gone: directory not found",
                                 "Writing msg to : All"}));
   EXPECT_EQ(testing::list_dir(dir_.path()), (std::vector<std::string>{"host", "q.cfg"}));
 }
@@ -227,7 +227,7 @@ TEST_F(RunFilesTest, LogOfAConvertedMessageIsUtf8) {
   EXPECT_EQ(run().exit_code, 0);
   const std::vector<std::string> texts = log_texts(read_file(dir_.file("quelp.log")));
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[1], "posted MESSAGE-1 to area LOCAL (*.MSG directory host/LOCAL) as #2, to \"" +
+  EXPECT_EQ(texts[1], "posted MESSAGE-1 to area LOCAL (*.msg directory host/local) as #2, to \"" +
                           privet + "\", subject \"" + privet + "\"");
   const std::string stored = read_file(dir_.file("host/local/2.msg"));
   EXPECT_EQ(stored.substr(36, 7), std::string("\x8F\xE0\xA8\xA2\xA5\xE2\0", 7));
@@ -273,8 +273,8 @@ TEST_F(RunFilesTest, UnwritablePathsGiveOneLineAndTheRunGoesOn) {
       testing::console_lines(
           {"Cannot open log file nowhere/quelp.log (path not found), going on without it",
            "Quelp: working...", "Writing msg to : All", "Writing msg to : All",
-           "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...\a\a",
-           "  area BROKEN: *.msg directory host/GONE: directory not found", "Writing msg to : All",
+           "Area NOSUCH not found in area list, message skipped", "Error opening msg-base...",
+           "  area BROKEN: *.msg directory host/gone: directory not found", "Writing msg to : All",
            "Cannot write echotoss file nowhere/echotoss.log (path not found)"}));
   EXPECT_EQ(testing::list_dir(dir_.file("host/local")),
             (std::vector<std::string>{"2.msg", "3.msg"}));

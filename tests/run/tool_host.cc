@@ -20,14 +20,14 @@ void make_tool_host(const TempDir& dir) {
   EXPECT_EQ(base.create_base(0, 0), 0);
 }
 
-ToolRun run_tool(const std::string& directory, const std::string& arguments) {
+ToolRun run_tool(const std::string& directory, const std::string& arguments,
+                 const std::string& environment) {
   TempDir side;  // standard error goes to a file beside, not inside, the directory
   const std::string err_file = side.file("stderr.txt");
   ToolRun run;
-  run.exit_code = run_command("cd '" + directory +
-                                  "' && TZ=UTC LC_ALL=C.UTF-8 "
-                                  "ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY "' " +
-                                  arguments + " 2>'" + err_file + "'",
+  run.exit_code = run_command("cd '" + directory + "' && TZ=UTC LC_ALL=C.UTF-8 " + environment +
+                                  " ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY "' " + arguments +
+                                  " 2>'" + err_file + "'",
                               &run.out);
   run.err = read_file(err_file);
   return run;

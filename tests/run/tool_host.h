@@ -21,7 +21,9 @@ struct ToolRun {
 };
 
 // Runs `quelp <arguments>` (a shell word list) in the directory, UTC, the C.UTF-8 locale,
-// with standard output and standard error kept apart.
-ToolRun run_tool(const std::string& directory, const std::string& arguments);
+// with standard output and standard error kept apart. `environment` ("LC_ALL=C ...")
+// is set after those and overrides them.
+ToolRun run_tool(const std::string& directory, const std::string& arguments,
+                 const std::string& environment = "");
 
 }  // namespace quelp::testing

@@ -54,6 +54,11 @@ TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
   EXPECT_TRUE(o.help);
   EXPECT_EQ(o.error, "");
   EXPECT_TRUE(parse_tool_options({"-n", "-h", "--bogus"}).help);
+  EXPECT_TRUE(parse_tool_options({"--check", "/?"}).help);
+
+  o = parse_tool_options({"--check", "/etc/ftn/quelp.cfg"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.config_path, "/etc/ftn/quelp.cfg");
 
   o = parse_tool_options({"--list=host/msgs/local", "--all"});
   EXPECT_EQ(o.mode, ToolMode::kList);
@@ -87,6 +92,19 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"-n", "--date=24.12.2026"}, "--date 24.12.2026 is no date of the form YYYY-MM-DD"},
       {{"--check", "-v"}, "--date and --verbose go with --dry-run only"},
       {{"--check", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
+      {{"--check", "/F"}, "/F goes with a run, not with --check"},
+      {{"/f", "-n"}, "/f goes with a run, not with --dry-run"},
+      {{"--list", "LOCAL", "--force"}, "--force goes with a run, not with --list"},
+      {{"--strict", "-f", "--create", "LOCAL"}, "--strict goes with a run, not with --create"},
+      {{"--strict", "--date", "2026-01-01"},
+       "no action given (--dry-run, --check, --list, --read or --create)"},
+      // An empty value names nothing: never today, nor the current directory.
+      {{"-n", "--date="}, "--date has an empty value"},
+      {{"-n", "--date", ""}, "--date has an empty value"},
+      {{"--list="}, "--list has an empty value"},
+      {{"--create", ""}, "--create has an empty value"},
+      {{"--read=", "5"}, "--read has an empty value"},
+      {{"--read", "LOCAL", ""}, "--read has an empty value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

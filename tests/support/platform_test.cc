@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pseudo_terminal.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -122,6 +123,50 @@ TEST_F(NativePath, ResolvesComponentsIgnoringCase) {
   for (const Case& c : cases) {
     EXPECT_EQ(native_path(c.in), c.out) << c.in;
   }
+}
+
+// The path shown to the sysop: as native_path resolves it, but a trailing separator and a
+// last component "Nul" stay as written, and relative stays relative.
+TEST_F(NativePath, DiskPathIsWhatIsOnDiskAndTheRestAsGiven) {
+  const std::string root = dir.path();
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {to_dos(root) + "\\NETMAIL\\", root + "/netmail/"},
+      {to_dos(root) + "\\NETMAIL\\1.MSG", root + "/netmail/1.msg"},
+      {root + "/NETMAIL/NEW\\SUB", root + "/netmail/NEW/SUB"},
+      {root + "\\NETMAIL\\Nul", root + "/netmail/Nul"},
+      {"NUL", "NUL"},
+      {"\\Nul", "/Nul"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk_path(c.in), c.out) << c.in;
+  }
+  // With the text as written: the levels that are there as on disk (the one the upper-case
+  // text finds, as an open of it does), the missing ones as written.
+  struct WrittenCase {
+    std::string in, written, out;
+  } written_cases[] = {
+      {root + "/NETMAIL/NEW/SUB/", root + "/netmail/new/Sub/", root + "/netmail/new/Sub/"},
+      {root + "/NETMAIL/1.MSG", root + "/NetMail/1.Msg", root + "/netmail/1.msg"},
+      {root + "/BOTH", root + "/both", root + "/BOTH"},
+      {root + "/BOTH/X", root + "/both/x", root + "/BOTH/x"},
+      // Not the same levels: the written text is not used.
+      {root + "/NETMAIL/NEW", root + "/netmail/new/sub", root + "/netmail/NEW"},
+  };
+  for (const WrittenCase& c : written_cases) {
+    EXPECT_EQ(disk_path(c.in, c.written), c.out) << c.in;
+  }
+  // Relative text is resolved from the working directory and shown relative.
+  EXPECT_EQ(run_in_child([&] {
+              if (chdir(root.c_str()) != 0) return 90;
+              if (disk_path("NetMail\\1.MSG") != "netmail/1.msg") return 91;
+              if (disk_path("NETMAIL\\") != "netmail/") return 92;
+              if (disk_path("Gone\\1.MSG") != "Gone/1.MSG") return 93;
+              return 0;
+            }),
+            0);
 }
 
 TEST_F(NativePath, OpenFindsTheFileFromUpperCaseDosText) {
@@ -382,7 +427,11 @@ TEST(UniqueName, FreshNameLeftUnused) {
   EXPECT_FALSE(path_exists(name));
   EXPECT_TRUE(testing::list_dir(dir.path()).empty());
   EXPECT_NE(platform_unique_name(dir.path()), name);
-  EXPECT_EQ(platform_unique_name(dir.file("missing")), "");
+  uint16_t refused = 0;
+  EXPECT_EQ(platform_unique_name(dir.file("missing"), &refused), "");
+  EXPECT_EQ(refused, kDosPathNotFound);
+  EXPECT_FALSE(platform_unique_name(dir.path(), &refused).empty());
+  EXPECT_EQ(refused, kDosOk);
 }
 
 class Find : public ::testing::Test {
@@ -394,11 +443,11 @@ class Find : public ::testing::Test {
     write_file(dir.file("README"), "");
     write_file(dir.file(".sig"), "sig");
     write_file(dir.file("ro.msg"), "");
-    chmod(dir.file("ro.msg").c_str(), 0444);
-    mkdir(dir.file("dir.msg").c_str(), 0777);
-    mkfifo(dir.file("pipe.msg").c_str(), 0666);
-    symlink("1.msg", dir.file("link.msg").c_str());
-    symlink("nowhere", dir.file("dangling.msg").c_str());
+    ASSERT_EQ(chmod(dir.file("ro.msg").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(dir.file("dir.msg").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe.msg").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("1.msg", dir.file("link.msg").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.file("dangling.msg").c_str()), 0);
   }
   std::vector<std::string> names(const std::string& pattern, uint8_t mask) {
     std::vector<std::string> out;
@@ -510,23 +559,70 @@ TEST(CurrentDirectory, IsTheProcessWorkingDirectory) {
   EXPECT_EQ(platform_current_directory(), buf);
 }
 
-TEST(Console, LinesEndInCrLfAndReachTheOutputAtOnce) {
-  std::string out;
+// What a run's console writes; each write is out at once (_exit skips every buffer, so
+// what is not written by the time the body ends is lost).
+void write_console_lines() {
+  console_write("Quelp ");
+  console_line("1.04");
+  console_error_line("Error opening msg-base...\a\a");
+  console_line("");
+  console_error_line("  detail");
+}
+
+TEST(Console, LinesEndInLfOnTheirOwnStreamInTheOrderWritten) {
+  std::string out, err;
   EXPECT_EQ(run_in_child_capturing(
                 [] {
-                  console_write("Quelp ");
-                  console_line("1.04");
-                  console_line("");
-                  // _exit skips every buffer: what is not written by now is lost.
+                  write_console_lines();
+                  _exit(0);
+                },
+                &out, &err),
+            0);
+  // Neither stream is a terminal: the BELs are left out.
+  EXPECT_EQ(out, "Quelp 1.04\n\n");
+  EXPECT_EQ(err, "Error opening msg-base...\n  detail\n");
+  // Both streams into one file: the lines as written, none split or swapped.
+  EXPECT_EQ(run_in_child_capturing(
+                [] {
+                  write_console_lines();
                   _exit(0);
                 },
                 &out),
             0);
-  EXPECT_EQ(out, "Quelp 1.04\r\n\r\n");
+  EXPECT_EQ(out, "Quelp 1.04\nError opening msg-base...\n\n  detail\n");
 }
 
-TEST(Console, OutOfMemoryEndsWithError203) {
-  std::string out;
+TEST(Console, BellsOnlyOnATerminal) {
+  const struct {
+    bool output_on_terminal;
+    bool errors_on_terminal;
+    const char* terminal;
+    const char* elsewhere;
+  } cases[] = {
+      {true, true, "Quelp 1.04\nError opening msg-base...\a\a\n\n  detail\n", ""},
+      {false, true, "Error opening msg-base...\a\a\n  detail\n", "Quelp 1.04\n\n"},
+      {true, false, "Quelp 1.04\n\n", "Error opening msg-base...\n  detail\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.output_on_terminal) + std::to_string(c.errors_on_terminal));
+    const testing::TerminalText text =
+        testing::run_on_terminal(write_console_lines, c.output_on_terminal, c.errors_on_terminal);
+    if (!text.available) GTEST_SKIP() << "no pseudo-terminal on this system";
+    EXPECT_EQ(text.terminal, c.terminal);
+    EXPECT_EQ(text.elsewhere, c.elsewhere);
+  }
+  // The sysop tools' lines are written as they are, terminal or not.
+  const testing::TerminalText tools = testing::run_on_terminal(
+      [] {
+        output_line("bell\a");
+        error_output_line("quelp: bell\a");
+      },
+      false, false);
+  EXPECT_EQ(tools.elsewhere, "bell\a\nquelp: bell\a\n");
+}
+
+TEST(Console, OutOfMemoryEndsWithError203OnStandardError) {
+  std::string out, err;
   const int code = run_in_child_capturing(
       [] {
         install_out_of_memory_handler();
@@ -534,9 +630,10 @@ TEST(Console, OutOfMemoryEndsWithError203) {
         if (handler != nullptr) handler();
         _exit(1);
       },
-      &out);
+      &out, &err);
   EXPECT_EQ(code, 203);
-  EXPECT_EQ(out, "Fatal error 203 (out of memory)\r\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "Fatal error 203 (out of memory)\n");
 }
 
 TEST(Console, ExitGivesTheCode) {
