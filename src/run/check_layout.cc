@@ -27,6 +27,27 @@ bool is_message_section(const std::string& name) {
   return ok && n >= 1 && n <= 255 && std::to_string(n) == number;
 }
 
+// Whether the file system keeps a date stamp, tried on a file of the check's own in the
+// configuration's directory: the configuration's stamp is not touched.
+void check_stamp_kept(CheckContext& context) {
+  const size_t separator = context.path.find_last_of("\\/");
+  const std::string directory =
+      separator == std::string::npos ? "" : context.path.substr(0, separator == 0 ? 1 : separator);
+  const uint16_t code = platform_check_time_kept(directory);
+  if (code == kDosNotSupported) {
+    context.findings.error(0,
+                           "this file system does not keep a date stamp that is set, so the "
+                           "once-a-day test cannot work here: a run without /F stops with "
+                           "\"Fatal error 50 (not supported) " +
+                               std::string(kStampIgnoredWhat) + " " + context.path + "\"");
+  } else if (code != 0) {
+    context.findings.note(0,
+                          "whether this file system keeps a date stamp cannot be told: no "
+                          "file could be made beside it to try (" +
+                              dos_code_words(code) + ")");
+  }
+}
+
 void check_stamp_and_access(CheckContext& context) {
   const uint16_t code = platform_check_access(context.path, true);
   if (code != 0) {
@@ -41,6 +62,8 @@ void check_stamp_and_access(CheckContext& context) {
         "belongs to another user, so its date stamp cannot be set: the first run of a day "
         "stops with \"" +
             fatal_line({kDosAccessDenied, "setting the date stamp of", context.path}) + "\"");
+  } else if (code == 0) {
+    check_stamp_kept(context);
   }
   const std::vector<FoundEntry> found = platform_find(context.path, kOrdinaryFileMask);
   if (!found.empty() && stamp_shows_today(found.front().packed_time, platform_clock())) {

@@ -32,6 +32,10 @@ std::optional<IoFailure> with_config_file(std::string_view config_path, Step ste
 
 }  // namespace
 
+bool stamp_is_ignored(const IoFailure& failure) {
+  return failure.code == kDosNotSupported && failure.what == kStampIgnoredWhat;
+}
+
 bool stamp_shows_today(uint32_t stamp, const ClockReading& now) {
   DateTimeParts stamped = unpack_dos_time(stamp);
   return stamped.year == now.year && stamped.month == now.month && stamped.day == now.day;
@@ -52,6 +56,7 @@ std::optional<IoFailure> already_ran_today(std::string_view config_path, bool& r
         DateTimeParts today{now.year, now.month, now.day, now.hour, now.minute, now.second};
         // A stamp that cannot be set would make every later run of the day post again.
         code = set_file_time(file, pack_dos_time(today));
+        if (code == kDosNotSupported) return failure(code, kStampIgnoredWhat);
         if (code != 0) return failure(code, "setting the date stamp of");
         previous = stamp;
         return std::nullopt;

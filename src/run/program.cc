@@ -84,6 +84,15 @@ int run_program(int argc, char** argv) {
   bool ran_today = false;
   std::optional<uint32_t> previous_stamp;
   std::optional<IoFailure> failure = already_ran_today(config_path, ran_today, previous_stamp);
+  // A forced run does not need the stamp: it posts, and says that the day is not marked.
+  std::string stamp_problem;
+  if (failure && stamp_is_ignored(*failure) && command.forced) {
+    stamp_problem = "The date stamp of " + config_path +
+                    " cannot be kept on this file system: posting because of /F, but every "
+                    "start without /F stops with error 50";
+    console_error_line(stamp_problem);
+    failure.reset();
+  }
   if (failure) {
     const int code = report_fatal(*failure);
     if (previous_stamp) keep_the_day(config_path, previous_stamp, nullptr);
@@ -121,6 +130,7 @@ int run_program(int argc, char** argv) {
     return strict ? 1 : 0;
   }
   log.write("start: configuration " + config_path + (command.forced ? ", forced" : ", not forced"));
+  if (!stamp_problem.empty()) log.write(stamp_problem);
   console_line("Quelp: working...");
   RunTally tally;
 

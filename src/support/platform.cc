@@ -585,6 +585,8 @@ std::string error_text(uint16_t code) {
       return "invalid handle";
     case kDosLockViolation:
       return "lock violation";
+    case kDosNotSupported:
+      return "not supported";
     case kDosFileExists:
       return "file exists";
     case kDosReadPastEnd:
@@ -832,16 +834,55 @@ uint16_t platform_get_file_time(int fd, uint32_t* packed) {
   return kDosOk;
 }
 
+namespace {
+
+bool file_times_ignored = false;
+
+}  // namespace
+
 uint16_t platform_set_file_time(int fd, uint32_t packed) {
   const time_t t = unpack_local_time(packed);
   if (t == static_cast<time_t>(-1)) return dos_code_from_errno(EINVAL);
+  // Both times are given, the access time as the file has it: some FUSE mounts answer a
+  // call that leaves one of them out (UTIME_OMIT) with success and change nothing.
+  struct stat before;
+  if (fstat(fd, &before) != 0) return dos_code_from_errno(errno);
   struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;  // the access time stays as it is
+  times[0] = before.st_atim;
   times[1].tv_sec = t;
   times[1].tv_nsec = 0;
-  if (futimens(fd, times) != 0) return dos_code_from_errno(errno);
+  if (!file_times_ignored && futimens(fd, times) != 0) return dos_code_from_errno(errno);
+  // Success is believed only when the file shows the time afterwards. A file system that
+  // keeps coarser times than two seconds is still close enough for a date stamp.
+  struct stat after;
+  if (fstat(fd, &after) != 0) return dos_code_from_errno(errno);
+  const time_t kept = after.st_mtim.tv_sec;
+  if (kept < t - 2 || kept > t + 2) return kDosNotSupported;
   return kDosOk;
+}
+
+uint16_t platform_check_time_kept(std::string_view dos_directory) {
+  // 2000-01-01 12:00:00: unlike the time of a file just made, whatever the clock says.
+  constexpr uint32_t kTrialTime = ((20u << 9 | 1u << 5 | 1u) << 16) | (12u << 11);
+  int fd = -1;
+  if (platform_create_unnamed(dos_directory, &fd)) {
+    const uint16_t code = platform_set_file_time(fd, kTrialTime);
+    platform_close(fd);
+    return code;
+  }
+  // Without unnamed files, a named one that is removed again at once.
+  const std::string name = platform_unique_name(dos_directory);
+  if (name.empty()) return last_errno_code != 0 ? last_errno_code : kDosAccessDenied;
+  uint16_t code = platform_create_new(name, &fd);
+  if (code != 0) return code;
+  code = platform_set_file_time(fd, kTrialTime);
+  platform_close(fd);
+  const uint16_t deleted = platform_delete(name);
+  return code != 0 ? code : deleted;
+}
+
+void set_file_times_ignored(bool ignored) {
+  file_times_ignored = ignored;
 }
 
 uint16_t platform_delete(std::string_view dos_path) {

@@ -19,6 +19,9 @@ inline constexpr uint16_t kDosTooManyOpenFiles = 4;
 inline constexpr uint16_t kDosAccessDenied = 5;
 inline constexpr uint16_t kDosInvalidHandle = 6;
 inline constexpr uint16_t kDosLockViolation = 33;
+// The file system accepts the request but does not carry it out (a time that is set and
+// does not hold).
+inline constexpr uint16_t kDosNotSupported = 50;
 inline constexpr uint16_t kDosFileExists = 80;
 inline constexpr uint16_t kDosReadPastEnd = 100;
 inline constexpr uint16_t kDosDiskFull = 101;
@@ -80,9 +83,16 @@ uint16_t platform_sync(int fd);
 uint16_t platform_lock(int fd, int64_t offset, int64_t length);
 uint16_t platform_unlock(int fd, int64_t offset, int64_t length);
 // The file's modification time as a DOS packed date and time (local time), and setting
-// it from one; the access time is left alone.
+// it from one; the access time stays as it is. Setting reads the time back: 50 when the
+// file system answered success but the file does not show the time (some FUSE mounts).
 uint16_t platform_get_file_time(int fd, uint32_t* packed);
 uint16_t platform_set_file_time(int fd, uint32_t packed);
+// Whether a modification time set on a file in the directory holds, tried on a file of
+// its own there (an unnamed one where the file system has them, else a temporary file of
+// platform_unique_name's pattern, removed at once), so no file of the directory changes:
+// 0 when it holds, 50 when the file system ignores it, another code when no file could be
+// made there to try.
+uint16_t platform_check_time_kept(std::string_view dos_directory);
 
 // Opens a file for appending, creating it when missing (0666 minus the umask): every
 // write lands at the end in one piece, so lines of concurrent writers never interleave.
@@ -201,6 +211,9 @@ void set_clock_hook(std::function<ClockReading()> hook);
 // removes them.
 void set_unnamed_file_fault(int err);
 void set_before_link_hook(std::function<void()> hook);
+// Test seam: when set, platform_set_file_time leaves out the system call and goes on as
+// though it had answered success, as the FUSE mounts that ignore a new time do.
+void set_file_times_ignored(bool ignored);
 // Test seam: when set, directory searches treat every entry's type as unknown, as some
 // file systems report it, and stat each entry for its kind.
 void set_unknown_entry_types(bool forced);

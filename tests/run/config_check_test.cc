@@ -9,6 +9,7 @@
 
 #include "run/quelp_runner.h"
 #include "run/tool_host.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::run_command;
 using testing::run_quelp;
+using testing::run_quelp_in_process;
 using testing::set_file_stamp;
 using testing::TempDir;
 using testing::write_file;
@@ -378,13 +380,44 @@ TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
   }
   run.exit_code = run_command(
       "cd '" + dir_.path() + "' && " + prefix + "'" QUELP_BINARY "' --check C.CFG", &run.output);
-  EXPECT_EQ(parse(run).findings,
-            std::vector<std::string>{"C.CFG:9: error: area LOCAL: *.msg directory "
-                                     "host/msgs/local: directory not writable (access denied)"});
+  std::vector<std::string> own_file{
+      "C.CFG:9: error: area LOCAL: *.msg directory "
+      "host/msgs/local: directory not writable (access denied)"};
+  // The user's own file in a directory the user cannot write: no file can be made there to
+  // try whether a stamp holds.
+  if (geteuid() == 0) {
+    own_file.insert(own_file.begin(),
+                    "C.CFG: note: whether this file system keeps a date stamp cannot be told: no "
+                    "file could be made beside it to try (access denied)");
+  }
+  EXPECT_EQ(parse(run).findings, own_file);
   ASSERT_EQ(chmod(dir_.file("host/msgs/local").c_str(), 0755), 0);
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir_.file("C.CFG").c_str(), 0, 0), 0);
   }
+}
+
+// A file system that answers a new stamp with success and keeps the old one: the check
+// tries it beside the configuration, whose own stamp stays as it was.
+TEST_F(ConfigCheckTest, AStampThatDoesNotHoldIsAnError) {
+  write_file(dir_.file("C.CFG"), std::string(kGeneral) + kMessage);
+  set_file_stamp(dir_.file("C.CFG"), "2024-03-01 08:00:00");
+  const std::vector<std::string> files = testing::list_dir(dir_.path());
+  set_file_times_ignored(true);
+  const CheckResult ignored = parse(run_quelp_in_process(dir_.path(), {"--check", "C.CFG"}));
+  set_file_times_ignored(false);
+  EXPECT_EQ(ignored.findings,
+            std::vector<std::string>{
+                "C.CFG: error: this file system does not keep a date stamp that is set, so the "
+                "once-a-day test cannot work here: a run without /F stops with \"Fatal error 50 "
+                "(not supported) setting the date stamp did not hold (this file system ignores "
+                "it, so every start would post again; /F posts anyway) on C.CFG\""});
+  EXPECT_EQ(ignored.exit_code, 1);
+  const CheckResult kept = parse(run_quelp_in_process(dir_.path(), {"--check", "C.CFG"}));
+  EXPECT_EQ(kept.findings, std::vector<std::string>{});
+  EXPECT_EQ(kept.exit_code, 0);
+  EXPECT_EQ(testing::file_stamp(dir_.file("C.CFG")), "2024-03-01 08:00:00");
+  EXPECT_EQ(testing::list_dir(dir_.path()), files) << "the file tried on is gone";
 }
 
 // Character sets: UTF-8 without CHARSET, no UTF-8 with it, characters a code page has

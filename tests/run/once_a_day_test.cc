@@ -1,8 +1,10 @@
 // The once-a-day test end to end on the binary, at faked dates and times.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "run/quelp_runner.h"
 #include "support/platform.h"
@@ -16,6 +18,7 @@ using testing::descriptor_path;
 using testing::file_stamp;
 using testing::list_dir;
 using testing::read_file;
+using testing::run_command;
 using testing::run_quelp;
 using testing::run_quelp_in_process;
 using testing::set_file_stamp;
@@ -293,6 +296,98 @@ TEST_F(OnceADayTest, AStampThatCannotBeSetBackIsReported) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(kNothingPosted), std::string::npos) << log;
+}
+
+// A file system that answers a new stamp with success and keeps the old one (some FUSE
+// mounts) would post at every start: the run stops before posting anything, and a forced
+// run, which needs no stamp, posts and says that the day is not marked.
+TEST_F(OnceADayTest, AStampThatDoesNotHoldStopsTheRunBeforePosting) {
+  write_file(config_,
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\nLOGFILE quelp.log\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n");
+  std::filesystem::create_directories(dir_.file("host/netmail"));
+  write_file(dir_.file("host/TM.BBS"), "");
+  const std::string problem =
+      "The date stamp of QUELP.CFG cannot be kept on this file system: posting because of /F, "
+      "but every start without /F stops with error 50";
+  const std::string fatal = console_lines(
+      {"Fatal error 50 (not supported) setting the date stamp did not hold (this file system "
+       "ignores it, so every start would post again; /F posts anyway) on QUELP.CFG"});
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string output;
+    std::string errors;
+    size_t netmails;
+  } cases[] = {
+      {"a run stops with the fatal line", {}, 50, "", fatal, 0},
+      {"a second start stops the same way", {}, 50, "", fatal, 0},
+      {"a forced run posts",
+       {"/F"},
+       0,
+       console_lines({"Quelp: working...", "Writing msg to : Net"}),
+       console_lines({problem}),
+       1},
+  };
+  set_file_stamp(config_, "2024-03-01 08:00:00");
+  set_file_times_ignored(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::RunResult result =
+        run_quelp_in_process(dir_.path(), c.arguments, testing::Streams::kApart);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(list_dir(dir_.file("host/netmail")).size(), c.netmails);
+    EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
+  }
+  set_file_times_ignored(false);
+  const std::string log = read_file(dir_.file("quelp.log"));
+  EXPECT_NE(log.find("]: " + problem + "\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Fatal error"), std::string::npos) << "the stopped runs read no log name";
+}
+
+// A bindfs mount of a directory while it lives, where FUSE and bindfs are there to make
+// one; unmounted at the end.
+class BindfsMount {
+ public:
+  BindfsMount(const std::string& real, const std::string& mount_point) : point_(mount_point) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return;
+    if (run_command("command -v bindfs && command -v fusermount", nullptr) != 0) return;
+    mounted_ = run_command("bindfs '" + real + "' '" + mount_point + "' 2>&1", nullptr) == 0;
+  }
+  ~BindfsMount() {
+    if (mounted_) (void)run_command("fusermount -u '" + point_ + "' 2>&1", nullptr);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string point_;
+  bool mounted_ = false;
+};
+
+// The same on a real bindfs mount, whose FUSE layer keeps the old time when the access
+// time is left out: the second run of the day skips, and --check finds nothing.
+TEST_F(OnceADayTest, TheStampHoldsOnABindfsMount) {
+  std::filesystem::create_directories(dir_.file("real/host/netmail"));
+  std::filesystem::create_directories(dir_.file("mnt"));
+  write_file(dir_.file("real/QUELP.CFG"),
+             "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n"
+             "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n"
+             "SENDERADDRESS 2:280/5555\nRECADDRESS 2:280/1\n");
+  write_file(dir_.file("real/host/TM.BBS"), "");
+  set_file_stamp(dir_.file("real/QUELP.CFG"), "2024-03-01 08:00:00");
+  const BindfsMount mount(dir_.file("real"), dir_.file("mnt"));
+  if (!mount.mounted()) GTEST_SKIP() << "no FUSE or no bindfs here";
+  const std::string mounted = dir_.file("mnt");
+  const testing::RunResult check = run_quelp(mounted, "--check 2>&1", "2024-03-04 09:00:00");
+  EXPECT_EQ(check.output, "0 errors, 0 warnings\n");
+  EXPECT_EQ(list_dir(mounted).size(), 2u) << "the file tried on is gone";
+  EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 10:00:00").exit_code, 0);
+  EXPECT_EQ(file_stamp(dir_.file("real/QUELP.CFG")).substr(0, 10), "2024-03-04");
+  EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 11:00:00").output, kAlreadyRan);
+  EXPECT_EQ(list_dir(dir_.file("real/host/netmail")).size(), 1u);
 }
 
 }  // namespace

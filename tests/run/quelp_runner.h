@@ -27,8 +27,8 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
                     const std::string& when, Streams streams = Streams::kTogether);
 
 // Runs run_program with `quelp <arguments>` in this process, with the working directory
-// `directory` for the time of the run, at the real clock; the platform's test seams set
-// by the caller apply.
+// `directory` for the time of the run, at the real clock, capturing standard output and
+// standard error apart; the platform's test seams set by the caller apply.
 RunResult run_quelp_in_process(const std::string& directory,
                                const std::vector<std::string>& arguments,
                                Streams streams = Streams::kTogether);

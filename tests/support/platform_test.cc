@@ -254,13 +254,21 @@ TEST(PlatformFiles, WriteFaultHookFailsTheWriteWithoutWriting) {
   EXPECT_EQ(read_file(dir.file("f")), "xy");
 }
 
-TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
-  TempDir dir;
+// Opens a new file "f" of the directory for reading and writing, with both its times at
+// 1000000000 (September 2001); -1 when that fails.
+int open_with_old_times(TempDir& dir) {
   write_file(dir.file("f"), "x");
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0), 0);
   int fd = -1;
-  ASSERT_EQ(platform_open(dir.file("f"), 2, &fd), 0);
+  if (utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0) != 0) return -1;
+  if (platform_open(dir.file("f"), 2, &fd) != 0) return -1;
+  return fd;
+}
+
+TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
+  TempDir dir;
+  const int fd = open_with_old_times(dir);
+  ASSERT_GE(fd, 0);
   // 2021-06-15 13:45:30, local time.
   const uint32_t packed = ((41u << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
   EXPECT_EQ(platform_set_file_time(fd, packed), 0);
@@ -280,6 +288,34 @@ TEST(PlatformFiles, FileTimeRoundTripLeavesAccessTimeAlone) {
   EXPECT_EQ(tm.tm_hour, 13);
   EXPECT_EQ(tm.tm_min, 45);
   EXPECT_EQ(tm.tm_sec, 30);
+}
+
+// A time the file system answers with success and does not keep is found by reading it
+// back; the directory check tries it on a file of its own and leaves nothing behind, with
+// and without unnamed files.
+TEST(PlatformFiles, ATimeThatDoesNotHoldIsFound) {
+  TempDir dir;
+  const int fd = open_with_old_times(dir);
+  ASSERT_GE(fd, 0);
+  const uint32_t packed = ((41u << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
+  set_file_times_ignored(true);
+  EXPECT_EQ(platform_set_file_time(fd, packed), kDosNotSupported);
+  EXPECT_EQ(error_text(kDosNotSupported), "not supported");
+  EXPECT_EQ(platform_check_time_kept(dir.path()), kDosNotSupported);
+  set_unnamed_file_fault(EOPNOTSUPP);
+  EXPECT_EQ(platform_check_time_kept(dir.path()), kDosNotSupported);
+  set_file_times_ignored(false);
+  EXPECT_EQ(platform_check_time_kept(dir.path()), 0);
+  set_unnamed_file_fault(0);
+  EXPECT_EQ(platform_check_time_kept(dir.path()), 0);
+  const uint16_t missing = platform_check_time_kept(dir.file("missing"));
+  EXPECT_NE(missing, 0);
+  EXPECT_NE(missing, kDosNotSupported) << "cannot tell";
+  platform_close(fd);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "the file tried on is the check's own";
+  EXPECT_EQ(testing::list_dir(dir.path()), std::vector<std::string>{"f"});
 }
 
 TEST(PlatformFiles, TimesBefore1980ClampToTheFirstDosDay) {
