@@ -536,9 +536,26 @@ uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
     }
     if (rc != kDosFileExists) return rc;
     scan_directory();
-    candidate = std::max(first_free_number(highest_message_number()), candidate + 1);
+    candidate = next_candidate(candidate);
   }
   return kMsgDirBaseFull;
+}
+
+// The number to try after a taken one: the next, or one above the highest in use when
+// another program stored above it meanwhile.
+int32_t MsgDirBase::next_candidate(int32_t taken) {
+  return std::max(first_free_number(highest_message_number()), taken + 1);
+}
+
+uint32_t MsgDirBase::take_next_free_number() {
+  for (int32_t candidate = first_free_number(highest_message_number());
+       candidate <= kHighestMessageNumber; candidate = next_candidate(candidate)) {
+    if (!platform_name_taken(numbered_file_name(candidate))) {
+      mark_used(candidate, true);
+      return static_cast<uint32_t>(candidate);
+    }
+  }
+  return 0;
 }
 
 uint16_t MsgDirBase::always_zero() {

@@ -116,6 +116,12 @@ class MsgDirBase : public MessageBase {
   // opened read-only, so nothing loaded can be changed through this base.
   void set_read_only(bool on);
 
+  // The number the next save_message would store under, found without writing: the
+  // save's own search, asking whether an entry holds each name (a file, a case variant,
+  // a directory, a link) instead of claiming it; 0 when no number is left. The number
+  // counts as used from then on, so a further call gives the one after the next save.
+  uint32_t take_next_free_number();
+
   // Operations of the directory base's own reading.
   void set_default_zone(uint16_t zone);
   void parse_intl_kludge(std::string_view line);
@@ -150,6 +156,7 @@ class MsgDirBase : public MessageBase {
   bool has_attribute(uint16_t bit);
   void start_control_line();
   uint16_t store_under_free_number(int32_t& number);
+  int32_t next_candidate(int32_t taken);
   void scan_body();
 
   std::unique_ptr<State> state_;

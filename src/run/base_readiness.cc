@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "jam/jam_base.h"
 #include "jam/jam_files.h"
 #include "msgdir/msg_dir_base.h"
-#include "msgdir/stored_message.h"
 #include "run/failure_words.h"
 #include "support/platform.h"
 
@@ -28,6 +28,13 @@ struct JamPart {
 constexpr std::array<JamPart, 3> kJamParts = {{{kJamHeaderExtension, "header file"},
                                                {kJamTextExtension, "text file"},
                                                {kJamIndexExtension, "index file"}}};
+
+bool is_regular_file(const std::string& path) {
+  for (const FoundEntry& entry : platform_find_as_written(path, kAttrReadOnly | kAttrArchive)) {
+    if ((entry.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -75,10 +82,26 @@ std::string base_text(const OutgoingMessage& message) {
   return base_kind_text(message) + " " + resolved_base_path(message);
 }
 
-BaseInspection inspect_base(const OutgoingMessage& message) {
+BaseInspection inspect_base(const OutgoingMessage& message, int32_t numbers_before) {
   BaseInspection result;
   if (message.is_jam) {
     result.problem = jam_files_problem(message.base_path, true, &result.exists);
+    for (const JamPart& part : kJamParts) {
+      if (!result.problem.empty()) break;
+      // Opened below: a FIFO or a device there would hold the preview up.
+      if (!is_regular_file(jam_file_name(message.base_path, part.extension))) {
+        result.problem = std::string(part.name) + " is not a regular file";
+      }
+    }
+    if (result.problem.empty()) {
+      // The base's own opening, read-only: it reads and checks the base header as the
+      // run's opening does, and fails the same way (a header file too short to hold one).
+      JamBase base;
+      base.set_base_path(message.base_path);
+      base.set_read_only(true);
+      const uint16_t code = base.open_base();
+      if (code != 0) result.problem = open_failure_words(message, code);
+    }
     result.writable = result.problem.empty();
     return result;
   }
@@ -90,15 +113,18 @@ BaseInspection inspect_base(const OutgoingMessage& message) {
     return result;
   }
   result.exists = true;
-  const int32_t highest = base.highest_message_number();
-  result.next_number = highest == 0 ? 2 : highest + 1;
+  // The numbers of the messages stored before this one, then this one's: the base's own
+  // search, which passes over every name the save would find taken.
+  for (int32_t i = 0; i <= numbers_before; ++i) {
+    result.next_number = static_cast<int32_t>(base.take_next_free_number());
+    if (result.next_number == 0) break;
+  }
   const uint16_t code = platform_check_access(message.base_path, true);
   result.writable = code == 0;
   if (!result.writable) {
     result.problem = "directory not writable (" + dos_code_words(code) + ")";
-  } else if (result.next_number > kHighestMessageNumber) {
+  } else if (result.next_number == 0) {
     result.problem = save_failure_words(message, kMsgDirBaseFull);
-    result.next_number = 0;
   }
   return result;
 }

@@ -28,7 +28,7 @@ struct BaseInspection {
   bool exists = false;
   bool writable = false;
   std::string problem;      // why the run could not store into it; empty when it could
-  int32_t next_number = 0;  // *.MSG: the number the next message would get; 0 for JAM
+  int32_t next_number = 0;  // *.MSG: the number the message would get; 0 for JAM or full
 };
 
 // Why a JAM base's header, text or index file could not be opened for reading (and
@@ -36,7 +36,10 @@ struct BaseInspection {
 // all three could. exists, when given, tells whether all three are there.
 std::string jam_files_problem(std::string_view stem, bool for_writing, bool* exists = nullptr);
 
-// Looks at the base by directory scans and access checks only.
-BaseInspection inspect_base(const OutgoingMessage& message);
+// Looks at the base by directory scans and access checks, and a JAM base also through
+// its own opening in read-only mode (nothing written, no lock).
+// numbers_before: how many messages are stored into the same *.MSG directory before
+// this one in the run; next_number is then the number this one would get.
+BaseInspection inspect_base(const OutgoingMessage& message, int32_t numbers_before = 0);
 
 }  // namespace quelp

@@ -75,10 +75,17 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
       findings.warning(
           line, "SENDDATE: " + name + " is no day name, but the rule finds " + inside + " in it");
     } else {
-      unknown_errors = true;
-      findings.error(line, "SENDDATE: unknown day name " + name + " (the rule knows " +
-                               std::string(kKnownDayNames) + ")" +
-                               (name == "WED" ? "; Wednesday is spelled WEN" : ""));
+      // The rule passes over a word it does not know: that costs the message nothing
+      // while another name makes it due, and is why it is never due otherwise.
+      const std::string finding = "SENDDATE: unknown day name " + name + " (the rule knows " +
+                                  std::string(kKnownDayNames) + ")" +
+                                  (name == "WED" ? "; Wednesday is spelled WEN" : "");
+      if (never.empty()) {
+        findings.warning(line, finding + "; the run ignores it");
+      } else {
+        unknown_errors = true;
+        findings.error(line, finding);
+      }
     }
   }
   if (!never.empty() && !(unknown_errors && never.starts_with("it names no day"))) {
@@ -148,22 +155,42 @@ void check_subject(CheckContext& context, const std::map<std::string, int>& read
                                " keeps the first " + std::to_string(kept));
 }
 
+// The run's preparation of the message, which reads the area list for an echo area (and
+// for a section that is not there, whose AREA is empty): false, with the error told once,
+// when the area list cannot be read and the run would stop there.
+bool prepare_as_run(CheckContext& context, const MessageDefinition& definition,
+                    OutgoingMessage& message) {
+  std::optional<IoFailure> failure =
+      prepare_outgoing_message(context.settings, definition, context.areas, message);
+  if (!failure) return true;
+  if (!context.area_list_failed) {
+    context.findings.error(context.area_list_line, "the area list " +
+                                                       disk_path(context.settings.area_list_file) +
+                                                       " cannot be read; a run stops with \"" +
+                                                       fatal_line(*failure) + "\"");
+  }
+  context.area_list_failed = true;
+  return false;
+}
+
 void check_message(CheckContext& context, ConfigFile& config, int number) {
   CheckFindings& findings = context.findings;
   const std::string name = "MESSAGE-" + std::to_string(number);
   int header = -1;
   const size_t start = context.lines.section_start(name, &header);
+  MessageDefinition definition;
+  read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
   if (header < 0) {
     findings.warning(context.count_line,
                      "NUMMSGS is " + std::to_string(context.message_count) + " but there is no [" +
                          name +
                          "] section: the run reads default values for it (no SENDDATE: never "
                          "due)");
+    OutgoingMessage message;
+    (void)prepare_as_run(context, definition, message);
     return;
   }
   const int header_line = line_number_of(context, static_cast<size_t>(header));
-  MessageDefinition definition;
-  read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
   const std::map<std::string, int> read =
       check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage,
                          definition.converted ? definition.code_page : std::string());
@@ -202,17 +229,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
     }
   }
   OutgoingMessage message;
-  if (std::optional<IoFailure> failure =
-          prepare_outgoing_message(context.settings, definition, context.areas, message)) {
-    if (!context.area_list_failed) {
-      context.findings.error(context.area_list_line,
-                             "the area list " + disk_path(context.settings.area_list_file) +
-                                 " cannot be read; a run stops with \"" + fatal_line(*failure) +
-                                 "\"");
-    }
-    context.area_list_failed = true;
-    return;
-  }
+  if (!prepare_as_run(context, definition, message)) return;
   check_area(context, read, header_line, message);
   check_subject(context, read, message);
 }

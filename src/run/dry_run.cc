@@ -88,6 +88,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
   }
   block.recipient = recipient_text(message);
   bool include_usable = true;
+  bool base_opens = false;  // the run's opening of the base would succeed
   FidoAddress written;
   if (message.is_netmail && !definition.recipient_address.empty() &&
       !read_full_address(definition.recipient_address, written)) {
@@ -109,15 +110,18 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
-    const BaseInspection base = inspect_base(message);
+    int32_t& taken = numbers_taken[resolved_base_path(message)];
+    const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
+    // A *.msg directory opens when it is there; a JAM base when its files open.
+    base_opens =
+        !message.code_page_unknown && (message.is_jam ? base.problem.empty() : base.exists);
     block.base =
         base_text(message) + (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
     if (!hint.empty()) block.base += " (" + hint + ")";
     if (!base.problem.empty()) block.problem = base.problem;
     if (base.next_number != 0) {
-      int32_t& taken = numbers_taken[resolved_base_path(message)];
-      block.next_number = std::to_string(base.next_number + taken);
+      block.next_number = std::to_string(base.next_number);
       if (block.due && base.problem.empty()) ++taken;
     }
   }
@@ -127,6 +131,15 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.include = disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem);
     if (problem.starts_with("not readable") && block.problem.empty()) {
       block.problem = "include file " + problem;
+    }
+    // The run copies the include file once the base is open, whatever the save meets
+    // later; one found but not readable ends the run there.
+    if (problem.starts_with("not readable") && block.due && base_opens) {
+      const uint16_t code = platform_check_access(message.include_file, false);
+      block.stops_run = fatal_line(IoFailure{code == 0 ? kDosAccessDenied : code,
+                                             "opening include file", message.include_file});
+      block.problem =
+          "include file " + problem + "; a run stops here with \"" + block.stops_run + "\"";
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);
@@ -172,7 +185,14 @@ int run_dry_run(const ToolOptions& options) {
   int failed_count = 0;
   // Messages due into one *.MSG directory take consecutive numbers.
   std::map<std::string, int32_t> numbers_taken;
+  int stopped_at = 0;  // the message whose include file ends the run
   for (int number = 1; number <= settings.message_count; ++number) {
+    if (stopped_at != 0) {
+      output_line("[MESSAGE-" + std::to_string(number) + "] not reached: a run stops at [MESSAGE-" +
+                  std::to_string(stopped_at) + "]");
+      output_line("");
+      continue;
+    }
     read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     if (std::optional<IoFailure> failure =
             prepare_outgoing_message(settings, definition, areas, message)) {
@@ -183,6 +203,7 @@ int run_dry_run(const ToolOptions& options) {
         preview_block(number, definition, message, date, settings, options, numbers_taken);
     if (block.due) ++due_count;
     if (!block.problem.empty()) ++failed_count;
+    if (!block.stops_run.empty()) stopped_at = number;
     print_preview_block(block);
   }
   std::string summary = std::to_string(due_count) + " of " +
@@ -193,6 +214,10 @@ int run_dry_run(const ToolOptions& options) {
   } else {
     summary += failed_count == 0 ? "all of them could be posted."
                                  : std::to_string(failed_count) + " could not be posted.";
+  }
+  if (stopped_at != 0) {
+    summary += " A run stops at [MESSAGE-" + std::to_string(stopped_at) +
+               "]: the messages after it are not reached.";
   }
   output_line(summary);
   return failed_count == 0 ? 0 : 1;

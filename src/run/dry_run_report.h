@@ -16,6 +16,7 @@ struct PreviewBlock {
   std::string next_number;        // the number a *.MSG message would get; may be empty
   std::string include;            // the include file and what was found; may be empty
   std::string problem;            // why a due message could not be posted; empty if it could
+  std::string stops_run;          // the fatal line the run would end with here; usually empty
   std::vector<std::string> text;  // with --verbose: the message's lines
 };
 

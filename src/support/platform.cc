@@ -1211,6 +1211,14 @@ int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t ag
   return removed;
 }
 
+bool platform_name_taken(std::string_view dos_path) {
+  std::string native;
+  return on_resolved_path(dos_path, native, [](const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+  });
+}
+
 std::string platform_current_directory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -150,6 +150,9 @@ bool platform_create_unnamed(std::string_view dos_directory, int* fd);
 // Gives the unnamed file its name; never replaces: 80 when the name is taken (by any
 // entry, a symbolic link included, which is not followed).
 uint16_t platform_link_unnamed(int fd, std::string_view dos_path);
+// Whether any entry holds the name, resolved ignoring case as a link or rename to it
+// would be: a file, a directory, a device or a link, dangling or not (never followed).
+bool platform_name_taken(std::string_view dos_path);
 
 // Directory search with a DOS wildcard pattern ("*", "?", ignoring ASCII case) in the
 // last component. Regular files are ordinary (read-only when not writable), other

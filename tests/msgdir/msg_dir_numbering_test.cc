@@ -156,6 +156,44 @@ TEST(MsgDirNumbering, OnlyOrdinaryFilesCountWithOrWithoutEntryTypes) {
   }
 }
 
+// The number found without writing is the one the saves then store under, for every
+// kind of entry a save passes over, and 0 where the saves find the base full.
+TEST(MsgDirNumbering, NumberFoundWithoutWritingIsTheSavesNumber) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files, dangling_links, directories;
+  } cases[] = {
+      {"empty", {}, {}, {}},
+      {"zero-padded and another case", {"0005.msg", "6.MSG"}, {}, {}},
+      {"dangling links in either case", {"3.msg"}, {"4.msg", "5.MSG"}, {}},
+      {"a directory named like a message", {"3.msg"}, {}, {"4.msg", "5.Msg"}},
+      {"the last number", {"31998.msg"}, {}, {}},
+      {"the last number taken by a link", {"31997.msg"}, {"31998.msg"}, {"31999.msg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.files) touch(dir, name);
+    for (const std::string& name : c.dangling_links) {
+      ASSERT_EQ(symlink("missing", dir.file(name).c_str()), 0);
+    }
+    for (const std::string& name : c.directories) {
+      ASSERT_EQ(mkdir(dir.file(name).c_str(), 0777), 0);
+    }
+    MsgDirBase preview;
+    preview.set_base_path(dir.path());
+    ASSERT_EQ(preview.open_base(), 0);
+    const uint32_t first = preview.take_next_free_number();
+    const uint32_t second = preview.take_next_free_number();
+    for (const uint32_t expected : {first, second}) {
+      int32_t number = 0;
+      const uint16_t status = testing::post_one(dir.path(), PostedMessage{}, &number);
+      EXPECT_EQ(status, expected == 0 ? kMsgDirBaseFull : 0);
+      EXPECT_EQ(static_cast<uint32_t>(number), expected);
+    }
+  }
+}
+
 TEST(MsgDirSaving, FullBaseStoresNothingAndSaysSo) {
   TempDir dir;
   touch(dir, "31999.msg");

@@ -180,8 +180,13 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
       {"unknown day name",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 MON,WED\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
-       {"C.CFG:6: error: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU FRI "
-        "SAT ALL); Wednesday is spelled WEN"}},
+       {"C.CFG:6: warning: SENDDATE: unknown day name WED (the rule knows SUN MON TUE WEN THU "
+        "FRI SAT ALL); Wednesday is spelled WEN; the run ignores it"}},
+      {"unknown word beside a day name",
+       kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 FRI weekly\n"
+                              "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
+       {"C.CFG:6: warning: SENDDATE: unknown day name WEEKLY (the rule knows SUN MON TUE WEN THU "
+        "FRI SAT ALL); the run ignores it"}},
       {"only unknown day names",
        kGeneral + std::string("[MESSAGE-1]\nSENDDATE 00-00 WED\n"
                               "SENDERADDRESS 2:280/5555\nAREA NETMAIL\nRECADDRESS 2:280/1\n"),
