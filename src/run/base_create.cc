@@ -153,7 +153,9 @@ int run_create(const ToolOptions& options) {
       what = "the JAM base " + resolved_base_path(path, is_jam) + " has files already (";
       for (size_t i = 0; i < obstacle.existing.size(); ++i) {
         const std::string& name = obstacle.existing[i];
-        what += (i == 0 ? "" : " ") + name.substr(name.size() - kJamHeaderExtension.size());
+        // Appended piece by piece, clear of GCC 12's false -Wrestrict at -O3.
+        if (i > 0) what += ' ';
+        what += name.substr(name.size() - kJamHeaderExtension.size());
       }
       what += ")";
     }

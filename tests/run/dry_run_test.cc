@@ -349,30 +349,5 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
       << leap.output;
 }
 
-// An option's empty value is a mistake on the command line: nothing is previewed, checked
-// or looked at, and the configuration keeps its stamp.
-TEST_F(DryRunTest, AnEmptyValueIsAMistake) {
-  write_file(dir_.file("QUELP.CFG"), config_of({"SENDDATE 00-00 ALL\nAREA NETMAIL\n"}));
-  set_file_stamp(dir_.file("QUELP.CFG"), "2026-12-20 08:00:00");
-  const struct {
-    const char* arguments;
-    const char* mistake;
-  } cases[] = {
-      {"-n --date=", "quelp: --date has an empty value\n"},
-      {"--date '' --dry-run", "quelp: --date has an empty value\n"},
-      {"--list=", "quelp: --list has an empty value\n"},
-      {"--read= 1", "quelp: --read has an empty value\n"},
-      {"--create ''", "quelp: --create has an empty value\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    auto result = run_quelp(dir_.path(), std::string(c.arguments) + " 2>&1", kNow);
-    EXPECT_EQ(result.exit_code, 2);
-    EXPECT_TRUE(result.output.starts_with(c.mistake)) << result.output;
-    EXPECT_EQ(result.output.find("Dry run"), std::string::npos) << result.output;
-  }
-  EXPECT_EQ(file_stamp(dir_.file("QUELP.CFG")), "2026-12-20 08:00:00");
-}
-
 }  // namespace
 }  // namespace quelp

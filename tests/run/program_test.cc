@@ -161,6 +161,15 @@ TEST_F(ProgramTest, CommandLineMistakesGiveTwoAndTouchNothing) {
        "quelp: more than one configuration file named: /etc/quelp.cfg, QUELP.CFG"},
       {"--check -f", "quelp: -f goes with a run, not with --check"},
       {"--dry-run QUELP.CFG --strict", "quelp: --strict goes with a run, not with --dry-run"},
+      // /F forces a run, which means nothing to a preview: no file named /F is checked.
+      {"/F --check", "quelp: /F goes with a run, not with --check"},
+      {"--check /f", "quelp: /f goes with a run, not with --check"},
+      // An empty value names nothing: never today, nor the current directory.
+      {"-n --date=", "quelp: --date has an empty value"},
+      {"--date '' --dry-run", "quelp: --date has an empty value"},
+      {"--list=", "quelp: --list has an empty value"},
+      {"--read= 1", "quelp: --read has an empty value"},
+      {"--create ''", "quelp: --create has an empty value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
