@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "run/quelp_runner.h"
@@ -38,22 +40,40 @@ void make_fifo(const TempDir& dir, const std::string& name) {
   ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0666), 0) << name;
 }
 
+// The forced run of a configuration, and a tool, each within the time limit.
+testing::RunResult run_forced(const TempDir& dir, const std::string& config = "q.cfg") {
+  return testing::run_quelp(dir.path(), config + " /F", kWhen, testing::Streams::kTogether,
+                            kTimeLimit);
+}
+
+testing::ToolRun run_bounded_tool(const TempDir& dir, const std::string& arguments) {
+  return testing::run_tool(dir.path(), arguments, "", kTimeLimit);
+}
+
+// The host of write_host with FIFOs made at the given paths.
+class RegularFilesRun : public ::testing::Test {
+ protected:
+  void host(const std::string& general, const std::string& message,
+            std::initializer_list<std::string> fifos) {
+    write_host(dir, general, message);
+    for (const std::string& name : fifos) make_fifo(dir, name);
+  }
+  TempDir dir;
+};
+
 std::string fatal_config(const std::string& path) {
   return "Fatal error 40 (is not a regular file) opening configuration file " + path;
 }
 
-TEST(RegularFiles, ConfigurationThatIsNoRegularFile) {
-  TempDir dir;
-  write_host(dir, "TMBBS TM.BBS\n", "");
-  make_fifo(dir, "fifo.cfg");
+TEST_F(RegularFilesRun, ConfigurationThatIsNoRegularFile) {
+  host("TMBBS TM.BBS\n", "", {"fifo.cfg"});
   struct Case {
     std::string config;
     std::string tool;
   } cases[] = {{"fifo.cfg", "--check"}, {"/dev/zero", "--check"}, {"fifo.cfg", "--dry-run"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config + " " + c.tool);
-    const testing::ToolRun run =
-        testing::run_tool(dir.path(), c.config + " " + c.tool, "", kTimeLimit);
+    const testing::ToolRun run = run_bounded_tool(dir, c.config + " " + c.tool);
     EXPECT_EQ(run.exit_code, 1);
     const std::string finding = "cannot be read (is not a regular file); a run stops with \"" +
                                 fatal_config(c.config) + "\"";
@@ -64,46 +84,38 @@ TEST(RegularFiles, ConfigurationThatIsNoRegularFile) {
     }
   }
   for (const std::string config : {"fifo.cfg", "/dev/zero"}) {
-    const testing::RunResult run = testing::run_quelp(dir.path(), config + " /F", kWhen,
-                                                      testing::Streams::kTogether, kTimeLimit);
+    const testing::RunResult run = run_forced(dir, config);
     EXPECT_EQ(run.exit_code, 40) << config;
     EXPECT_EQ(run.output, console_lines({fatal_config(config)})) << config;
   }
 }
 
-TEST(RegularFiles, AreaListThatIsAFifo) {
-  TempDir dir;
-  write_host(dir, "TMBBS FIFO.BBS\n", "");
-  make_fifo(dir, "host/FIFO.BBS");
+TEST_F(RegularFilesRun, AreaListThatIsAFifo) {
+  host("TMBBS FIFO.BBS\n", "", {"host/FIFO.BBS"});
   const std::string fatal =
       "Fatal error 40 (is not a regular file) reading area list host/FIFO.BBS";
-  const testing::RunResult run =
-      testing::run_quelp(dir.path(), "q.cfg /F", kWhen, testing::Streams::kTogether, kTimeLimit);
+  const testing::RunResult run = run_forced(dir);
   EXPECT_EQ(run.exit_code, 40);
   EXPECT_EQ(run.output, console_lines({"Quelp: working...", fatal,
                                        "Nothing was posted; the stamp is left as it was"}));
-  const testing::ToolRun check = testing::run_tool(dir.path(), "q.cfg --check", "", kTimeLimit);
+  const testing::ToolRun check = run_bounded_tool(dir, "q.cfg --check");
   EXPECT_EQ(check.exit_code, 1);
   EXPECT_NE(check.out.find("q.cfg:3: error: the area list host/FIFO.BBS cannot be read; a run "
                            "stops with \"" +
                            fatal + "\"\n"),
             std::string::npos)
       << check.out;
-  const testing::ToolRun dry = testing::run_tool(dir.path(), "q.cfg --dry-run", "", kTimeLimit);
+  const testing::ToolRun dry = run_bounded_tool(dir, "q.cfg --dry-run");
   EXPECT_EQ(dry.exit_code, 1);
   EXPECT_EQ(dry.err, console_lines({"quelp: a run stops here with \"" + fatal + "\""}));
 }
 
 // A FIFO as the log and the list of changed areas: the run goes on without them; as the
 // include file: the message is posted without it.
-TEST(RegularFiles, LogAndIncludeThatAreFifos) {
-  TempDir dir;
-  write_host(dir, "TMBBS TM.BBS\nLOGFILE fifo.log\nECHOTOSSLOG fifo.tos\n", "INCLUDE fifo.inc\n");
-  make_fifo(dir, "fifo.log");
-  make_fifo(dir, "fifo.tos");
-  make_fifo(dir, "fifo.inc");
-  const testing::RunResult run =
-      testing::run_quelp(dir.path(), "q.cfg /F", kWhen, testing::Streams::kTogether, kTimeLimit);
+TEST_F(RegularFilesRun, LogAndIncludeThatAreFifos) {
+  host("TMBBS TM.BBS\nLOGFILE fifo.log\nECHOTOSSLOG fifo.tos\n", "INCLUDE fifo.inc\n",
+       {"fifo.log", "fifo.tos", "fifo.inc"});
+  const testing::RunResult run = run_forced(dir);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(
       run.output,
@@ -114,19 +126,16 @@ TEST(RegularFiles, LogAndIncludeThatAreFifos) {
                      "Cannot write echotoss file fifo.tos (is not a regular file)"}));
 }
 
-TEST(RegularFiles, JamTextFileThatIsAFifo) {
-  TempDir dir;
-  write_host(dir, "TMBBS TM.BBS\n", "");
-  make_fifo(dir, "host/msgs/jam.jdt");
+TEST_F(RegularFilesRun, JamTextFileThatIsAFifo) {
+  host("TMBBS TM.BBS\n", "", {"host/msgs/jam.jdt"});
   const std::string refused =
       "quelp: cannot open area JAMAREA (JAM base host/msgs/jam): is not a regular file";
   for (const std::string tool : {"--list JAMAREA", "--read JAMAREA 1"}) {
-    const testing::ToolRun run = testing::run_tool(dir.path(), "q.cfg " + tool, "", kTimeLimit);
+    const testing::ToolRun run = run_bounded_tool(dir, "q.cfg " + tool);
     EXPECT_EQ(run.exit_code, 1) << tool;
     EXPECT_EQ(run.err, console_lines({refused})) << tool;
   }
-  const testing::RunResult run =
-      testing::run_quelp(dir.path(), "q.cfg /F", kWhen, testing::Streams::kTogether, kTimeLimit);
+  const testing::RunResult run = run_forced(dir);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             console_lines({"Quelp: working...", "Error opening msg-base...",
