@@ -20,8 +20,8 @@ int run_check(const ToolOptions& options) {
   context.path = options.config_path;
   const uint16_t code = context.lines.read(options.config_path);
   if (code != 0) {
-    context.findings.error(0, "cannot be read (" + dos_code_words(code) +
-                                  "); a run prints \"Error opening configfile...\"");
+    context.findings.error(0, "cannot be read (" + dos_code_words(code) + "); " +
+                                  unreadable_config_outcome(code, options.config_path));
   } else {
     check_file(context);
     // What the run will see comes from the run's own reader.

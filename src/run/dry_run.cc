@@ -34,10 +34,16 @@ namespace {
 // The reading steps a run would stop at, told the way the run would end.
 bool config_readable(const ToolOptions& options, ConfigFile& config) {
   if (!config.error) return true;
-  const uint16_t code = platform_check_access(options.config_path, false);
-  error_output_line("quelp: " + options.config_path + ": cannot be read (" +
-                    dos_code_words(code == 0 ? kDosAccessDenied : code) +
-                    "); a run prints \"Error opening configfile...\"");
+  uint16_t code = platform_check_access(options.config_path, false);
+  if (code == 0) {
+    // Readable by its rights: the open itself tells why not (not a regular file).
+    int fd = -1;
+    code = platform_open(options.config_path, 0, &fd);
+    if (fd >= 0) (void)platform_close(fd);
+    if (code == 0) code = kDosAccessDenied;
+  }
+  error_output_line("quelp: " + options.config_path + ": cannot be read (" + dos_code_words(code) +
+                    "); " + unreadable_config_outcome(code, options.config_path));
   return false;
 }
 

@@ -23,4 +23,12 @@ int report_fatal(const IoFailure& failure) {
   return failure.code == 0 ? 1 : failure.code;
 }
 
+std::string unreadable_config_outcome(uint16_t code, const std::string& config_path) {
+  if (code == kDosNotRegularFile) {
+    return "a run stops with \"" + fatal_line({code, "opening configuration file", config_path}) +
+           "\"";
+  }
+  return "a run prints \"Error opening configfile...\"";
+}
+
 }  // namespace quelp

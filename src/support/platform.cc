@@ -132,6 +132,41 @@ uint16_t path_error(int err, const std::string& native) {
   return errno_to_dos(err, Step::kGeneral, &native);
 }
 
+// Files are opened non-blocking, so that a FIFO or a device answers at once instead of
+// waiting for a writer or a reader (or for ever, as /dev/zero gives bytes for ever), and
+// then only a regular file is kept; the descriptor is made blocking again for the caller.
+constexpr int kRegularFileFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// The code for a failed open: a FIFO without a reader, opened for writing, or a device
+// without its driver answers ENXIO, which is no regular file either.
+uint16_t open_error(int err, const std::string& native) {
+  if (err == ENXIO || err == ENODEV) return kDosNotRegularFile;
+  return path_error(err, native);
+}
+
+// Keeps the opened descriptor when it is a regular file. DOS never opens a directory as
+// a file: access denied, as Linux says for a directory opened for writing (EISDIR).
+uint16_t keep_regular_file(int handle, const std::string& native, int* fd) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) {
+    const int err = errno;
+    ::close(handle);
+    return path_error(err, native);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(handle);
+    return S_ISDIR(st.st_mode) ? path_error(EISDIR, native) : kDosNotRegularFile;
+  }
+  const int status = fcntl(handle, F_GETFL);
+  if (status < 0 || fcntl(handle, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(handle);
+    return path_error(err, native);
+  }
+  *fd = handle;
+  return kDosOk;
+}
+
 // --- Packed DOS time: local time in the packed form of the date-time unit. ---
 
 uint32_t pack_local_time(time_t t) {
@@ -588,6 +623,8 @@ std::string error_text(uint16_t code) {
       return "lock violation";
     case kDosNotSupported:
       return "not supported";
+    case kDosNotRegularFile:
+      return "is not a regular file";
     case kDosFileExists:
       return "file exists";
     case kDosReadPastEnd:
@@ -660,21 +697,13 @@ uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd) {
   if (!on_resolved_path(
           dos_path, native,
           [&](const std::string& path) {
-            handle = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+            handle = ::open(path.c_str(), flags | kRegularFileFlags);
             return handle >= 0;
           },
           Memory::kDirectoriesAndFile)) {
-    return path_error(errno, native);
+    return open_error(errno, native);
   }
-  // DOS never opens a directory as a file. Linux refuses a directory opened for writing
-  // by itself (EISDIR); opened for reading, it is looked at.
-  struct stat st;
-  if (flags == O_RDONLY && fstat(handle, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(handle);
-    return path_error(EISDIR, native);
-  }
-  *fd = handle;
-  return kDosOk;
+  return keep_regular_file(handle, native, fd);
 }
 
 uint16_t platform_create(std::string_view dos_path, int* fd) {
@@ -682,13 +711,12 @@ uint16_t platform_create(std::string_view dos_path, int* fd) {
   std::string native;
   int handle = -1;
   if (!on_resolved_path(dos_path, native, [&](const std::string& path) {
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | kRegularFileFlags, 0666);
         return handle >= 0;
       })) {
-    return path_error(errno, native);
+    return open_error(errno, native);
   }
-  *fd = handle;
-  return kDosOk;
+  return keep_regular_file(handle, native, fd);
 }
 
 uint16_t platform_create_new(std::string_view dos_path, int* fd) {
@@ -710,12 +738,9 @@ uint16_t platform_open_append(std::string_view dos_path, int* fd) {
   *fd = -1;
   const std::string native = native_path(dos_path);
   const int handle =
-      ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (handle < 0) return path_error(errno, native);
-  // Appending to a directory is refused by open itself; other kinds are the caller's choice
-  // (a FIFO or /dev/stderr work as a log too).
-  *fd = handle;
-  return kDosOk;
+      ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | kRegularFileFlags, 0666);
+  if (handle < 0) return open_error(errno, native);
+  return keep_regular_file(handle, native, fd);
 }
 
 uint16_t platform_close(int fd) {

@@ -22,6 +22,9 @@ inline constexpr uint16_t kDosLockViolation = 33;
 // The file system accepts the request but does not carry it out (a time that is set and
 // does not hold).
 inline constexpr uint16_t kDosNotSupported = 50;
+// The program's own number, in a range DOS leaves unused: the path names a FIFO, a
+// device or a socket where a file is read or written (DOS has no such files).
+inline constexpr uint16_t kDosNotRegularFile = 40;
 inline constexpr uint16_t kDosFileExists = 80;
 inline constexpr uint16_t kDosReadPastEnd = 100;
 inline constexpr uint16_t kDosDiskFull = 101;
@@ -63,8 +66,11 @@ std::string disk_path(std::string_view dos_path);
 std::string disk_path(std::string_view dos_path, std::string_view written);
 
 // Descriptor-level file operations. Descriptors are O_CLOEXEC; created files get mode
-// 0666 minus the umask. `access` is the DOS open mode's low three bits (0 read, 1 write,
-// 2 read and write); the sharing bits have no Linux equivalent.
+// 0666 minus the umask. platform_open, platform_create and platform_open_append open
+// only regular files: a directory is access denied (5), a FIFO, device or socket "is not
+// a regular file" (40), answered at once without waiting for the other end. `access` is the DOS
+// open mode's low three bits (0 read, 1 write, 2 read and write); the sharing bits have no Linux
+// equivalent.
 uint16_t platform_open(std::string_view dos_path, uint8_t access, int* fd);
 uint16_t platform_create(std::string_view dos_path, int* fd);  // create or truncate, read/write
 // Creates a file that must not exist yet, read/write: an existing entry, a symbolic link
@@ -96,6 +102,7 @@ uint16_t platform_check_time_kept(std::string_view dos_directory);
 
 // Opens a file for appending, creating it when missing (0666 minus the umask): every
 // write lands at the end in one piece, so lines of concurrent writers never interleave.
+// Only a regular file: a FIFO or a device is refused (40).
 uint16_t platform_open_append(std::string_view dos_path, int* fd);
 
 // Path operations.

@@ -26,8 +26,12 @@ time_t parse_utc(const std::string& when) {
 
 }  // namespace
 
+std::string time_limit_words(int time_limit) {
+  return time_limit > 0 ? "timeout -s KILL " + std::to_string(time_limit) + " " : "";
+}
+
 RunResult run_quelp(const std::string& directory, const std::string& arguments,
-                    const std::string& when, Streams streams) {
+                    const std::string& when, Streams streams, int time_limit) {
   // NO_FAKE_STAT: the program must see the stamps stored on disk, not stamps shifted by
   // the fake clock. The stamps it sets are explicit times, which faketime passes on as
   // they are. The sanitizer runtime tolerates the preloaded library only when told to.
@@ -41,9 +45,9 @@ RunResult run_quelp(const std::string& directory, const std::string& arguments,
   }
   std::string command = "cd '" + directory +
                         "' && TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 "
-                        "faketime -f '@" +
-                        when + "' '" QUELP_BINARY "'" + errors_target + arguments;
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 " +
+                        time_limit_words(time_limit) + "faketime -f '@" + when +
+                        "' '" QUELP_BINARY "'" + errors_target + arguments;
   RunResult result;
   result.exit_code = run_command(command, &result.output);
   if (errors_dir) result.errors = read_file(errors_dir->file("stderr"));

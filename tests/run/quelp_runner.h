@@ -22,9 +22,11 @@ struct RunResult {
 
 // Runs `quelp <arguments>` with the working directory `directory` at the faked local
 // time `when` ("YYYY-MM-DD HH:MM:SS", time zone UTC). arguments is a shell word list; a
-// redirection in it overrides the capture's for that descriptor.
+// redirection in it overrides the capture's for that descriptor. A time limit (seconds)
+// ends a run that takes longer with SIGKILL, for tests of what must not wait.
 RunResult run_quelp(const std::string& directory, const std::string& arguments,
-                    const std::string& when, Streams streams = Streams::kTogether);
+                    const std::string& when, Streams streams = Streams::kTogether,
+                    int time_limit = 0);
 
 // Runs run_program with `quelp <arguments>` in this process, with the working directory
 // `directory` for the time of the run, at the real clock, capturing standard output and
@@ -41,6 +43,9 @@ std::string descriptor_path(int fd);
 // The file's modification time as "YYYY-MM-DD HH:MM:SS" (UTC), and setting it.
 std::string file_stamp(const std::string& path);
 void set_file_stamp(const std::string& path, const std::string& when);
+
+// "timeout -s KILL N " before a command, or nothing for no limit.
+std::string time_limit_words(int time_limit);
 
 // "a\nb\n" from {"a", "b"}: the console's lines.
 std::string console_lines(std::initializer_list<std::string> lines);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "jam/jam_base.h"
+#include "run/quelp_runner.h"
 
 namespace quelp::testing {
 
@@ -21,13 +22,13 @@ void make_tool_host(const TempDir& dir) {
 }
 
 ToolRun run_tool(const std::string& directory, const std::string& arguments,
-                 const std::string& environment) {
+                 const std::string& environment, int time_limit) {
   TempDir side;  // standard error goes to a file beside, not inside, the directory
   const std::string err_file = side.file("stderr.txt");
   ToolRun run;
   run.exit_code = run_command("cd '" + directory + "' && TZ=UTC LC_ALL=C.UTF-8 " + environment +
-                                  " ASAN_OPTIONS=detect_leaks=1 '" QUELP_BINARY "' " + arguments +
-                                  " 2>'" + err_file + "'",
+                                  " ASAN_OPTIONS=detect_leaks=1 " + time_limit_words(time_limit) +
+                                  "'" QUELP_BINARY "' " + arguments + " 2>'" + err_file + "'",
                               &run.out);
   run.err = read_file(err_file);
   return run;

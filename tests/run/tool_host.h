@@ -22,8 +22,9 @@ struct ToolRun {
 
 // Runs `quelp <arguments>` (a shell word list) in the directory, UTC, the C.UTF-8 locale,
 // with standard output and standard error kept apart. `environment` ("LC_ALL=C ...")
-// is set after those and overrides them.
+// is set after those and overrides them. A time limit (seconds) ends a run that takes
+// longer with SIGKILL.
 ToolRun run_tool(const std::string& directory, const std::string& arguments,
-                 const std::string& environment = "");
+                 const std::string& environment = "", int time_limit = 0);
 
 }  // namespace quelp::testing

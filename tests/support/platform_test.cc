@@ -676,5 +676,59 @@ TEST(Console, ExitGivesTheCode) {
   EXPECT_EQ(run_in_child([]() -> int { platform_exit(42); }), 42);
 }
 
+// Only regular files are opened, and the answer comes at once: a FIFO without a writer or
+// a reader, a device and a directory are refused, in a child that an alarm ends should an
+// open wait; a regular file comes back blocking.
+TEST(RegularFiles, OtherKindsAreRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0777), 0);
+  write_file(dir.file("plain"), "x");
+  std::string out;
+  const int exit_code = run_in_child_capturing(
+      [&] {
+        alarm(10);
+        struct Case {
+          const char* label;
+          std::function<uint16_t(int*)> open;
+        };
+        const std::string fifo = dir.file("fifo");
+        const std::string sub = dir.file("sub");
+        const std::string plain = dir.file("plain");
+        const Case cases[] = {
+            {"fifo read", [&](int* fd) { return platform_open(fifo, 0, fd); }},
+            {"fifo write", [&](int* fd) { return platform_open(fifo, 1, fd); }},
+            {"fifo read-write", [&](int* fd) { return platform_open(fifo, 2, fd); }},
+            {"fifo create", [&](int* fd) { return platform_create(fifo, fd); }},
+            {"fifo append", [&](int* fd) { return platform_open_append(fifo, fd); }},
+            {"zero read", [&](int* fd) { return platform_open("/dev/zero", 0, fd); }},
+            {"null append", [&](int* fd) { return platform_open_append("/dev/null", fd); }},
+            {"directory read", [&](int* fd) { return platform_open(sub, 0, fd); }},
+            {"directory append", [&](int* fd) { return platform_open_append(sub, fd); }},
+            {"plain read-write", [&](int* fd) { return platform_open(plain, 2, fd); }},
+            {"plain append", [&](int* fd) { return platform_open_append(plain, fd); }},
+        };
+        for (const Case& c : cases) {
+          int fd = -1;
+          const uint16_t code = c.open(&fd);
+          std::string line = std::string(c.label) + ": " + std::to_string(code);
+          if (fd >= 0) {
+            line += (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0 ? " non-blocking" : " blocking";
+            platform_close(fd);
+          }
+          printf("%s\n", line.c_str());
+        }
+        fflush(stdout);
+      },
+      &out);
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(out,
+            "fifo read: 40\nfifo write: 40\nfifo read-write: 40\nfifo create: 40\n"
+            "fifo append: 40\nzero read: 40\nnull append: 40\ndirectory read: 5\n"
+            "directory append: 5\nplain read-write: 0 blocking\nplain append: 0 blocking\n");
+
+  EXPECT_EQ(error_text(kDosNotRegularFile), "is not a regular file");
+}
+
 }  // namespace
 }  // namespace quelp
