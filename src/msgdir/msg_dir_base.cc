@@ -163,19 +163,19 @@ void MsgDirBase::start_new_message() {
   } else {
     close_reading();
   }
-  s.message_file_name.clear();
   if (!s.leftovers_removed) {
     // Temporary files of runs stopped before they could remove them.
     remove_stale_temporaries(s.base_directory);
     s.leftovers_removed = true;
   }
   uint16_t refused = 0;
+  std::string temporary_name;
   if (start_unnamed_file()) {
     s.pending = s.unnamed = true;
-  } else if (s.message_file_name = unique_file_name(s.base_directory, &refused);
-             s.message_file_name.empty()) {
+  } else if (temporary_name = unique_file_name(s.base_directory, &refused);
+             temporary_name.empty()) {
     s.start_error = start_failure_code(refused, kMsgDirNoTempName);
-  } else if (refused = create_temp_file(s.message_file_name); refused != 0) {
+  } else if (refused = create_temp_file(temporary_name); refused != 0) {
     s.start_error = start_failure_code(refused, kMsgDirTempOpenFailed);
   } else {
     s.pending = true;

@@ -25,9 +25,8 @@ struct MsgDirBase::State {
   // Body positions are 64 bits wide: a stored message is read whatever its file's size
   // (one being composed stays within the 32-bit positions of its BufferedFile).
   int64_t text_pos = kBodyStart;  // next body byte to write or read
-  std::string message_file_name;  // the temporary file of the message being written
-  bool pending = false;           // that temporary file exists and is ours
-  // The message file is unnamed (message_file_name empty): it gets its number's name
+  bool pending = false;           // the file of the message being written exists and is ours
+  // The message file is unnamed (no temporary name): it gets its number's name
   // when saved, and needs no removing otherwise.
   bool unnamed = false;
   // The current numbered message while it is loaded for reading. It is opened without

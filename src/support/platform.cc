@@ -897,8 +897,9 @@ uint16_t platform_check_time_kept(std::string_view dos_directory) {
     return code;
   }
   // Without unnamed files, a named one that is removed again at once.
-  const std::string name = platform_unique_name(dos_directory);
-  if (name.empty()) return last_errno_code != 0 ? last_errno_code : kDosAccessDenied;
+  uint16_t refused = kDosOk;
+  const std::string name = platform_unique_name(dos_directory, &refused);
+  if (name.empty()) return refused != kDosOk ? refused : kDosAccessDenied;
   uint16_t code = platform_create_new(name, &fd);
   if (code != 0) return code;
   code = platform_set_file_time(fd, kTrialTime);
@@ -1024,6 +1025,12 @@ int hard_link_fault = 0;
 std::function<void()> before_link_hook;
 std::function<void(const std::string&)> after_claim_hook;
 
+void run_before_link_hook() {
+  if (!before_link_hook) return;
+  const std::function<void()> hook = before_link_hook;  // the hook may remove itself
+  hook();
+}
+
 // Whether /proc/self/fd is there, through which an unnamed file gets its name; looked at
 // once a run.
 bool descriptor_links_available() {
@@ -1055,10 +1062,7 @@ bool platform_create_unnamed(std::string_view dos_directory, int* fd) {
 }
 
 uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
-  if (before_link_hook) {
-    const std::function<void()> hook = before_link_hook;  // the hook may remove itself
-    hook();
-  }
+  run_before_link_hook();
   const std::string source = "/proc/self/fd/" + std::to_string(fd);
   // Resolving the target ignoring case makes a name that differs only in case count as
   // taken. linkat never replaces nor follows an entry at the target: a link there, even
@@ -1151,10 +1155,7 @@ uint16_t store_by_copy(int fd, const std::string& target, bool* other_file) {
 uint16_t platform_store_temporary(int fd, std::string_view from, std::string_view to,
                                   bool* other_file) {
   *other_file = false;
-  if (before_link_hook) {
-    const std::function<void()> hook = before_link_hook;  // the hook may remove itself
-    hook();
-  }
+  run_before_link_hook();
   const std::string source = native_path(from);
   std::string target;
   // Resolving the target ignoring case makes a name that differs only in case count as
@@ -1201,11 +1202,9 @@ namespace {
 // A name unique_name makes: the prefix and six letters or digits, nothing else.
 bool is_temporary_name(std::string_view name) {
   const std::string_view prefix = kTemporaryPrefix;
-  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-  return std::all_of(
-      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      });
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace
