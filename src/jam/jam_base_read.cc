@@ -139,7 +139,6 @@ void JamBase::append_kludge(bool control, std::string_view prefix, std::string_v
   s.kludge_text.append(prefix);
   s.kludge_text.append(data);
   s.kludge_text.push_back(kCr);
-  s.kludge_length = static_cast<uint16_t>(s.kludge_text.size());
 }
 
 // Walks the subfields of the loaded header within subfield_len and within the bytes
@@ -253,7 +252,6 @@ void JamBase::read_message_header() {
   s.orig_address = FidoAddress{};
   s.dest_address = FidoAddress{};
   s.kludge_text.clear();
-  s.kludge_length = 0;
   s.header_loaded = false;
   if (!seek_found()) return;
   uint16_t code = load_index_entry();
@@ -291,7 +289,7 @@ void JamBase::rewind_text() {
     s.read_txt_offset = start;
     s.text_end = end - 1;
   }
-  s.text_pos = s.kludge_length > 0 ? -int64_t{s.kludge_length} : s.read_txt_offset;
+  s.text_pos = s.kludge_length() > 0 ? -s.kludge_length() : s.read_txt_offset;
 }
 
 bool JamBase::refill_text_buffer() {
@@ -312,12 +310,12 @@ bool JamBase::refill_text_buffer() {
 
 char JamBase::read_char() {
   JamBaseState& s = *state_;
-  if (s.text_pos < 0 && s.text_pos < -int64_t{s.kludge_length}) {
+  if (s.text_pos < 0 && s.text_pos < -s.kludge_length()) {
     // Before the control lines: start at the first of them.
-    s.text_pos = s.kludge_length > 0 ? -int64_t{s.kludge_length} : s.read_txt_offset;
+    s.text_pos = s.kludge_length() > 0 ? -s.kludge_length() : s.read_txt_offset;
   }
   if (s.text_pos < 0) {
-    const int64_t at = int64_t{s.kludge_length} + s.text_pos;  // 0 .. length-1
+    const int64_t at = s.kludge_length() + s.text_pos;  // 0 .. length-1
     const char c = s.kludge_text[static_cast<size_t>(at)];
     ++s.text_pos;
     if (s.text_pos == 0) s.text_pos = s.read_txt_offset;

@@ -85,7 +85,7 @@ struct JamBaseState {
   // The control lines rebuilt from the loaded header's subfields, each whole (they come
   // from at most kSubfieldRoom bytes of subfields), read before the text.
   std::string kludge_text;
-  uint16_t kludge_length = 0;
+  int64_t kludge_length() const { return static_cast<int64_t>(kludge_text.size()); }
 
   // The decoded form of the first 76 bytes of header_buffer: built while writing,
   // loaded while reading; encoded into the buffer right before it is written.
