@@ -147,8 +147,10 @@ int run_create(const ToolOptions& options) {
   }
   const NewBaseObstacle obstacle = new_base_obstacle(is_jam, path);
   if (!obstacle.existing.empty()) {
-    std::string what = kind + " " + resolved_base_path(path, is_jam) + " exists already";
-    if (is_jam) {
+    std::string what;
+    if (!is_jam) {
+      what = kind + " " + resolved_base_path(path, is_jam) + " exists already";
+    } else {
       // Which of the four files are there, their extensions as on disk.
       what = "the JAM base " + resolved_base_path(path, is_jam) + " has files already (";
       for (size_t i = 0; i < obstacle.existing.size(); ++i) {

@@ -15,7 +15,6 @@ namespace quelp {
 struct NewBaseObstacle {
   std::vector<std::string> existing;  // the base's entries already there, as on disk
   std::string missing_directory;      // the directory that would hold it, when missing
-  bool none() const { return existing.empty() && missing_directory.empty(); }
 };
 
 // Looks without changing anything; the holding directory is never made.

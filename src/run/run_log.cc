@@ -32,17 +32,19 @@ std::string as_utf8(const std::string& text, const std::string& charset) {
 
 std::string outcome_text(std::string_view section, const OutgoingMessage& m,
                          const PostOutcome& outcome, std::string_view code_page) {
-  std::string charset = chrs_charset(m.chrs);
-  if (charset.empty()) charset = std::string(code_page.empty() ? kDefaultCodePage : code_page);
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
   const std::string base = base_text(m);
   switch (outcome.result) {
     case PostResult::kNotDue:
       return "";
-    case PostResult::kPosted:
+    case PostResult::kPosted: {
+      // Names and subject are stored in the message's set; the log is UTF-8.
+      std::string charset = chrs_charset(m.chrs);
+      if (charset.empty()) charset = std::string(code_page.empty() ? kDefaultCodePage : code_page);
       return "posted " + std::string(section) + " to area " + area + " (" + base + ") as #" +
              std::to_string(outcome.number) + ", to \"" + as_utf8(m.to_name, charset) +
              "\", subject \"" + as_utf8(m.subject, charset) + "\"";
+    }
     case PostResult::kSkipped:
       return "skipped " + std::string(section) + " (area \"" + m.area + "\"): " + outcome.reason;
     case PostResult::kFailed:
