@@ -49,26 +49,24 @@ std::optional<IoFailure> AreaList::load(std::string_view list_path) {
 }
 
 std::optional<IoFailure> AreaList::look_up(std::string_view list_path, std::string_view wanted,
-                                           std::string& type, std::string& path, bool& found) {
+                                           std::string& type, std::string& path, bool& found,
+                                           std::string* written_path) {
   found = false;
   if (!loaded_ || list_path != list_path_) {
     if (std::optional<IoFailure> failure = load(list_path)) return failure;
   }
+  const AreaLine* match = nullptr;
   for (const AreaLine& area : lines_) {
     type = area.type;
-    path = area.path;
-    found = area.tag == wanted;
-    if (found) break;
+    if (area.tag == wanted) {
+      match = &area;
+      break;
+    }
   }
-  if (!found) path.clear();
+  found = match != nullptr;
+  path = found ? match->path : std::string();
+  if (written_path != nullptr) *written_path = found ? match->written_path : std::string();
   return std::nullopt;
-}
-
-std::string AreaList::written_path(std::string_view wanted) const {
-  for (const AreaLine& area : lines_) {
-    if (area.tag == wanted) return area.written_path;
-  }
-  return "";
 }
 
 }  // namespace quelp

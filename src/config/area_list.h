@@ -30,15 +30,15 @@ std::string area_base_path(std::string_view host_path, std::string_view area_pat
 class AreaList {
  public:
   // Finds the first line whose tag is `wanted`: found tells whether there is one;
-  // otherwise path is empty and type is that of the last line. The list at list_path is
+  // otherwise path is empty and type is that of the last line. written_path, when given,
+  // receives the found line's path in the case the list writes it (the name to give a
+  // base that is still to be made), empty when there is none. The list at list_path is
   // read at the first lookup (and again only for another path); a list that cannot be
   // opened, read or closed gives the failure, and nothing is looked up.
   [[nodiscard]] std::optional<IoFailure> look_up(std::string_view list_path,
                                                  std::string_view wanted, std::string& type,
-                                                 std::string& path, bool& found);
-  // The path of the line look_up found for `wanted`, in the case the list writes it (the
-  // name to give a base that is still to be made); empty when there is none.
-  std::string written_path(std::string_view wanted) const;
+                                                 std::string& path, bool& found,
+                                                 std::string* written_path = nullptr);
   // The list last read began with a UTF-8 byte order mark, which was skipped.
   bool began_with_byte_order_mark() const { return byte_order_mark_; }
 

@@ -43,14 +43,15 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   } else {
     std::string type;
     std::string area_path;
+    std::string written_path;
     bool found = false;
-    if (std::optional<IoFailure> failure = areas.look_up(
-            settings.area_list_file, upper_case(definition.area), type, area_path, found)) {
+    if (std::optional<IoFailure> failure =
+            areas.look_up(settings.area_list_file, upper_case(definition.area), type, area_path,
+                          found, &written_path)) {
       return failure;
     }
     message.base_path = field(area_base_path(settings.host_path, area_path));
-    message.base_path_as_written =
-        field(area_base_path(settings.host_path, areas.written_path(upper_case(definition.area))));
+    message.base_path_as_written = field(area_base_path(settings.host_path, written_path));
     message.is_jam = contains(upper_case(type), "JAM");
     message.area_missing = area_path.empty();
   }

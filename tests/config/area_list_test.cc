@@ -121,10 +121,15 @@ TEST(AreaListTest, LookUp) {
   AreaList areas;
   std::string type, path;
   bool found = false;
-  ASSERT_FALSE(areas.look_up(dir.file("TM.BBS"), "JAMAREA", type, path, found).has_value());
-  EXPECT_EQ(areas.written_path("JAMAREA"), "msgs\\jamarea");
-  EXPECT_EQ(areas.written_path("DUP"), "MSGS\\FIRST");
-  EXPECT_EQ(areas.written_path("NOWHERE"), "");
+  const auto written = [&](const char* tag) {
+    std::string as_written = "stale";
+    EXPECT_FALSE(
+        areas.look_up(dir.file("TM.BBS"), tag, type, path, found, &as_written).has_value());
+    return as_written;
+  };
+  EXPECT_EQ(written("JAMAREA"), "msgs\\jamarea");
+  EXPECT_EQ(written("DUP"), "MSGS\\FIRST");
+  EXPECT_EQ(written("NOWHERE"), "");
 }
 
 // A byte order mark at the start of the list is skipped; incomplete, or on a later line,
