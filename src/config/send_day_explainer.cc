@@ -158,11 +158,15 @@ std::string two_digit_date(std::string_view send_date) {
   return padded;
 }
 
+std::string two_digit_reason(std::string_view padded) {
+  return "the day and the month need two digits each (\"" + std::string(padded) + "\")";
+}
+
 std::string never_due_reason(std::string_view send_date) {
   const std::string reason = never_due_as_read(send_date);
   const std::string padded = two_digit_date(send_date);
   if (reason.empty() || padded.empty()) return reason;
-  return "the day and the month need two digits each (\"" + padded + "\")";
+  return two_digit_reason(padded);
 }
 
 std::string why_not_due(std::string_view send_date, uint16_t day, uint16_t month,

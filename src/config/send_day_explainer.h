@@ -25,6 +25,9 @@ std::string never_due_reason(std::string_view send_date);
 // gives one of them in one digit ("1-1 ALL", "01-1 ALL"); empty otherwise. The rule reads
 // fixed columns, so such a value names other days than meant, usually none.
 std::string two_digit_date(std::string_view send_date);
+// The words for such a value, given its two-digit form: "the day and the month need two
+// digits each ("01-01 ALL")".
+std::string two_digit_reason(std::string_view padded);
 
 // The words after the date (from the sixth character on) made of letters that are not
 // one of the known names, in order, each once ("WED" in "MON,WED").

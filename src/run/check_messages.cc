@@ -54,9 +54,8 @@ void check_send_date(CheckContext& context, const std::map<std::string, int>& re
   const std::string padded = two_digit_date(send_date);
   if (!padded.empty()) {
     if (never.empty()) {
-      findings.warning(line, "SENDDATE " + send_date +
-                                 ": the day and the month need two digits each (\"" + padded +
-                                 "\"); as written the rule matches other days");
+      findings.warning(line, "SENDDATE " + send_date + ": " + two_digit_reason(padded) +
+                                 "; as written the rule matches other days");
     } else {
       findings.error(line, "SENDDATE " + send_date + " can never be due: " + never);
     }
