@@ -1,0 +1,17 @@
+// The table of base kinds.
+#include "bases/base_kind.h"
+
+namespace quelp {
+
+std::string_view base_kind_name(BaseKind kind, bool is_netmail) {
+  if (is_netmail) return "netmail directory";
+  switch (kind) {
+    case BaseKind::kMsgDir:
+      return "*.msg directory";
+    case BaseKind::kJam:
+      return "JAM base";
+  }
+  return "message base";
+}
+
+}  // namespace quelp
