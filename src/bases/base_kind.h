@@ -10,6 +10,7 @@ namespace quelp {
 enum class BaseKind {
   kMsgDir,  // a directory of numbered *.MSG files
   kJam,     // a JAM base: the stem's .jhr, .jdt, .jdx (and .jlr) files
+  kSquish,  // a Squish base: the stem's .sqd and .sqi (and .sql) files
 };
 
 // "*.msg directory", "JAM base"; for the netmail directory "netmail directory".

@@ -10,6 +10,8 @@ std::string_view base_kind_name(BaseKind kind, bool is_netmail) {
       return "*.msg directory";
     case BaseKind::kJam:
       return "JAM base";
+    case BaseKind::kSquish:
+      return "Squish base";
   }
   return "message base";
 }

@@ -48,13 +48,16 @@ std::optional<IoFailure> AreaList::load(std::string_view list_path) {
   return std::nullopt;
 }
 
+std::optional<IoFailure> AreaList::read(std::string_view list_path) {
+  if (loaded_ && list_path == list_path_) return std::nullopt;
+  return load(list_path);
+}
+
 std::optional<IoFailure> AreaList::look_up(std::string_view list_path, std::string_view wanted,
                                            std::string& type, std::string& path, bool& found,
                                            std::string* written_path) {
   found = false;
-  if (!loaded_ || list_path != list_path_) {
-    if (std::optional<IoFailure> failure = load(list_path)) return failure;
-  }
+  if (std::optional<IoFailure> failure = read(list_path)) return failure;
   const AreaLine* match = nullptr;
   for (const AreaLine& area : lines_) {
     type = area.type;

@@ -39,6 +39,11 @@ class AreaList {
                                                  std::string_view wanted, std::string& type,
                                                  std::string& path, bool& found,
                                                  std::string* written_path = nullptr);
+  // Reads the list at list_path unless it is the one read already; a list that cannot be
+  // opened, read or closed gives the failure, as look_up does.
+  [[nodiscard]] std::optional<IoFailure> read(std::string_view list_path);
+  // Every line of the list read, as split.
+  const std::vector<AreaLine>& lines() const { return lines_; }
   // The list last read began with a UTF-8 byte order mark, which was skipped.
   bool began_with_byte_order_mark() const { return byte_order_mark_; }
 

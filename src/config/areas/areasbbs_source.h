@@ -1,0 +1,27 @@
+// The areas of a classic AREAS.BBS: the first line is the origin, then one area a line as
+// `<path> <tag> [<nodes>...]`; a path beginning with "$" is a Squish base, with "!" a JAM
+// base, otherwise a *.MSG directory, and "#<tag>" in the path column an area passed on
+// without a base. ";" starts a comment line.
+#pragma once
+
+#include <string>
+
+#include "config/areas/area_source.h"
+
+namespace quelp {
+
+class AreasBbsAreaSource : public AreaSource {
+ public:
+  explicit AreasBbsAreaSource(std::string path) : path_(std::move(path)) {}
+  std::string_view format_name() const override { return "AREASBBS"; }
+  const std::string& file() const override { return path_; }
+
+ protected:
+  std::optional<AreaSourceFault> read(std::vector<AreaEntry>& areas,
+                                      std::vector<AreaSourceNote>& notes) override;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace quelp

@@ -1,0 +1,149 @@
+// The fidoconfig area source against husky's own parser: where HUSKY_DIR names a build of
+// the husky tools, the areas read from each fixture are the ones its tparser lists (tag,
+// kind, path, class). Skipped without one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/areas/area_source_test_util.h"
+#include "config/areas/fidoconfig_source.h"
+#include "jam/jam_test_util.h"
+#include "test_util.h"
+
+namespace quelp {
+namespace {
+
+using testing::run_command;
+using testing::ScopedCwd;
+using testing::ScopedEnvironment;
+using testing::TempDir;
+using testing::write_file;
+
+// The head every fixture needs for tparser to accept it.
+std::string head(const std::string& dir) {
+  return "Name Husky Check\nAddress 2:5020/9999\nAddress 2:5020/9998\nLink Uplink\nAka 2:5020/1\n"
+         "Inbound " +
+         dir + "\nNetmailArea NETMAIL " + dir + "/netmail -b msg\nBadArea BAD " + dir +
+         "/bad\nDupeArea DUPE " + dir + "/dupe -b jam\n";
+}
+
+// The fixtures: config (and what it includes), written below the node directory, whose
+// path replaces "@".
+const std::vector<std::map<std::string, std::string>> kFixtures = {
+    {{"config",
+      "EchoAreaDefaults -b jam -a 2:5020/9998\n"
+      "EchoArea ECHO.ONE @/one\n"
+      "EchoArea Echo.Two @/two -b squish -d \"a -b msg text\" 2:5020/1\n"
+      "LocalArea LOCAL.ONE @/local\n"
+      "include areas.inc\n"
+      "EchoAreaDefaults\n"
+      "EchoArea ECHO.THREE @/three\n"},
+     {"areas.inc",
+      "# included from config\n"
+      "echoarea inc.one @/inc1 -B MSG\n"
+      "ECHOAREA INC.PASS passthrough\n"
+      "EchoArea INC.PASS2 @/pass2 -pass\n"}},
+    {{"config",
+      "set Base=@/base\n"
+      "ifdef QUELP_HUSKY_CHECK\n"
+      "EchoArea ENV.SET [QUELP_HUSKY_CHECK]/env -b msg\n"
+      "else\n"
+      "EchoArea ENV.UNSET @/unset\n"
+      "endif\n"
+      "if [base]==@/BASE\n"
+      "EchoArea IF.TRUE [BASE]/true \\\n"
+      "  -b jam\n"
+      "elseif [OS]==UNIX\n"
+      "EchoArea ELSEIF.SKIPPED @/skipped\n"
+      "endif\n"
+      "if [module]==hpt\n"
+      "EchoArea MODULE.HPT @/hpt\n"
+      "endif\n"
+      "set V=Linux-Box\n"
+      "if [V]=~box\n"
+      "EchoArea MATCH.INVERTED @/inverted\n"
+      "endif\n"}},
+    {{"config",
+      "EchoArea HASH.ONE @/hash1 -b jam # -b msg\n"
+      "EchoArea HASH.TWO @/hash#two -b jam\n"
+      "CommentChar ;\n"
+      "EchoArea SEMI.ONE @/semi1 ; -b jam\n"
+      "   ;EchoArea COMMENTED @/commented\n"}},
+};
+
+std::string kind_word(BaseKind kind) {
+  switch (kind) {
+    case BaseKind::kMsgDir:
+      return "Msg";
+    case BaseKind::kJam:
+      return "Jam";
+    case BaseKind::kSquish:
+      return "Squish";
+  }
+  return "";
+}
+
+std::string class_word(const AreaEntry& area) {
+  if (area.is_netmail) return "netmail";
+  if (area.refusal == AreaRefusal::kBad) return "bad";
+  if (area.refusal == AreaRefusal::kDupe) return "dupe";
+  return "echo";
+}
+
+std::string replaced(std::string text, const std::string& dir) {
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, dir);
+    at += dir.size();
+  }
+  return text;
+}
+
+TEST(FidoconfigHuskyTest, AreasAreTheOnesTparserSees) {
+  const char* husky = std::getenv("HUSKY_DIR");
+  if (husky == nullptr || *husky == '\0') GTEST_SKIP() << "HUSKY_DIR is not set";
+  ScopedEnvironment check("QUELP_HUSKY_CHECK", "/from/env");
+  for (size_t i = 0; i < kFixtures.size(); ++i) {
+    SCOPED_TRACE("fixture " + std::to_string(i));
+    TempDir dir;
+    for (const auto& [name, text] : kFixtures[i]) {
+      const std::string contents = replaced(text, dir.path());
+      write_file(dir.file(name), name == "config" ? head(dir.path()) + contents : contents);
+    }
+    std::string husky_areas;
+    ASSERT_EQ(run_command(std::string(husky) + "/bin/husky-areas " + dir.path(), &husky_areas), 0);
+    // husky-areas prints TAG, kind, path and class; a local area is echo-like to us, and a
+    // pass-through area has neither kind nor path.
+    std::vector<std::string> theirs;
+    std::istringstream lines(husky_areas);
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      ASSERT_EQ(fields.size(), 4u) << line;
+      if (fields[3] == "local") fields[3] = "echo";
+      if (fields[1] == "Passthrough") fields[1] = fields[2] = "-";
+      theirs.push_back(fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3]);
+    }
+    ScopedCwd cwd(dir.path());
+    FidoconfigAreaSource source(dir.file("config"));
+    ASSERT_EQ(source.load(), std::nullopt);
+    std::vector<std::string> ours;
+    for (const AreaEntry& area : source.areas()) {
+      const bool pass = area.refusal == AreaRefusal::kPassthrough;
+      ours.push_back(area.tag + " " + (pass ? "-" : kind_word(area.kind)) + " " +
+                     (pass ? "-" : area.path) + " " + class_word(area));
+    }
+    // tparser lists each class apart; the order inside a class is the file's.
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, theirs);
+  }
+}
+
+}  // namespace
+}  // namespace quelp
