@@ -95,6 +95,39 @@ std::string class_word(const AreaEntry& area) {
   return "echo";
 }
 
+// husky-areas prints TAG, kind, path and class; a local area is echo-like to us, and a
+// pass-through area has neither kind nor path. Sorted: tparser lists each class apart.
+std::vector<std::string> husky_areas_lines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream text(output);
+  for (std::string line; std::getline(text, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() != 4) return {"unexpected line: " + line};
+    if (fields[3] == "local") fields[3] = "echo";
+    if (fields[1] == "Passthrough") fields[1] = fields[2] = "-";
+    lines.push_back(fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3]);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> our_lines(const AreaSource& source) {
+  std::vector<std::string> lines;
+  for (const AreaEntry& area : source.areas()) {
+    const bool pass = area.refusal == AreaRefusal::kPassthrough;
+    lines.push_back(area.tag + " " + (pass ? "-" : kind_word(area.kind)) + " " +
+                    (pass ? "-" : area.path) + " " + class_word(area));
+  }
+  return sorted(lines);
+}
+
 std::string replaced(std::string text, const std::string& dir) {
   for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
     text.replace(at, 1, dir);
@@ -116,33 +149,34 @@ TEST(FidoconfigHuskyTest, AreasAreTheOnesTparserSees) {
     }
     std::string husky_areas;
     ASSERT_EQ(run_command(std::string(husky) + "/bin/husky-areas " + dir.path(), &husky_areas), 0);
-    // husky-areas prints TAG, kind, path and class; a local area is echo-like to us, and a
-    // pass-through area has neither kind nor path.
-    std::vector<std::string> theirs;
-    std::istringstream lines(husky_areas);
-    for (std::string line; std::getline(lines, line);) {
-      std::vector<std::string> fields;
-      std::istringstream split(line);
-      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-      ASSERT_EQ(fields.size(), 4u) << line;
-      if (fields[3] == "local") fields[3] = "echo";
-      if (fields[1] == "Passthrough") fields[1] = fields[2] = "-";
-      theirs.push_back(fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3]);
-    }
+    const std::vector<std::string> theirs = husky_areas_lines(husky_areas);
     ScopedCwd cwd(dir.path());
     FidoconfigAreaSource source(dir.file("config"));
     ASSERT_EQ(source.load(), std::nullopt);
-    std::vector<std::string> ours;
-    for (const AreaEntry& area : source.areas()) {
-      const bool pass = area.refusal == AreaRefusal::kPassthrough;
-      ours.push_back(area.tag + " " + (pass ? "-" : kind_word(area.kind)) + " " +
-                     (pass ? "-" : area.path) + " " + class_word(area));
-    }
-    // tparser lists each class apart; the order inside a class is the file's.
-    std::sort(theirs.begin(), theirs.end());
-    std::sort(ours.begin(), ours.end());
+    const std::vector<std::string> ours = our_lines(source);
     EXPECT_EQ(ours, theirs);
   }
+}
+
+// The template node of the husky build, as it is: its paths come from [HUSKY_NODE], set
+// from `pwd` when the environment has none.
+TEST(FidoconfigHuskyTest, TheTemplateNodeReadsAsTparserReadsIt) {
+  const char* husky = std::getenv("HUSKY_DIR");
+  if (husky == nullptr || *husky == '\0') GTEST_SKIP() << "HUSKY_DIR is not set";
+  TempDir dir;
+  ASSERT_EQ(run_command("cp -R " + std::string(husky) + "/node " + dir.file("node") +
+                            " && chmod -R u+w " + dir.file("node"),
+                        nullptr),
+            0);
+  std::string husky_areas;
+  ASSERT_EQ(run_command(std::string(husky) + "/bin/husky-areas " + dir.file("node"), &husky_areas),
+            0);
+  ScopedEnvironment no_node("HUSKY_NODE", std::nullopt);
+  ScopedCwd cwd(dir.file("node"));
+  FidoconfigAreaSource source("config");
+  ASSERT_EQ(source.load(), std::nullopt);
+  EXPECT_EQ(our_lines(source), husky_areas_lines(husky_areas));
+  EXPECT_TRUE(source.notes().empty());
 }
 
 }  // namespace
