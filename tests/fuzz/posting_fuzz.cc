@@ -23,7 +23,7 @@
 #include "config/message_definition.h"
 #include "fuzz/fuzz_support.h"
 #include "jam/jam_base.h"
-#include "run/program.h"
+#include "app/program.h"
 #include "support/platform.h"
 #include "test_util.h"
 
