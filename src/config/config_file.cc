@@ -114,7 +114,8 @@ std::vector<ConfigLine> ConfigFile::numbered_lines() const {
   return lines;
 }
 
-// A header is at most 18 characters, which every reading of a line keeps as they are.
+// A header is at most 18 characters, which every reading of a line keeps as they are: the
+// line's first bytes are compared in place.
 size_t ConfigFile::section_start(std::string_view name, int* header_index) const {
   // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
   std::string header = "[";
@@ -122,7 +123,7 @@ size_t ConfigFile::section_start(std::string_view name, int* header_index) const
   header += ']';
   if (header_index != nullptr) *header_index = -1;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (upper_case(line(i, false).text).compare(0, header.size(), header) == 0) {
+    if (upper_case(lines_[i].substr(0, header.size())) == header) {
       if (header_index != nullptr) *header_index = static_cast<int>(i);
       return i + 1;
     }
