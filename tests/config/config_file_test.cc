@@ -187,9 +187,9 @@ TEST_F(ConfigFileTest, FailuresToOpenAndToRead) {
   EXPECT_EQ(missing->io.path, dir_.file("absent.cfg"));
 
   const std::string path = write("[GENERAL]\nKEY value\n");
-  set_read_fault_hook([](int) { return kDosInvalidHandle; });
+  platform_faults().read = [](int) { return kDosInvalidHandle; };
   const std::optional<ConfigFailure> unread = config.open(path);
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   ASSERT_TRUE(unread.has_value());
   EXPECT_FALSE(unread->opening);
   EXPECT_EQ(unread->io.code, kDosInvalidHandle);
@@ -320,17 +320,17 @@ TEST_F(ConfigFileTest, ManySectionsAreReadInOnePass) {
   }
   const std::string path = write(text);
   int reads = 0;
-  set_read_fault_hook([&](int) {
+  platform_faults().read = [&](int) {
     ++reads;
     return uint16_t{0};
-  });
+  };
   ConfigFile config;
   ASSERT_FALSE(config.open(path).has_value());
   for (int i = kSections; i >= 1; --i) {
     config.find_section("MESSAGE-" + std::to_string(i));
     EXPECT_EQ(config.get_value("RECNAME"), "Name " + std::to_string(i));
   }
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(reads, 1) << "the file is smaller than one read";
   // Lookups work on the copy: a file changed after opening is not read again.
   write_file(path, "[MESSAGE-1]\nRECNAME Other\n");
