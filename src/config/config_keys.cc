@@ -23,7 +23,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"AREA", kMessage, false, false},          {"FLAGS", kMessage, false, false},
     {"ORIGIN", kMessage, false, false},        {"INCLUDE", kMessage, false, false},
     {"MSGTEXT", kMessage, false, true},        {"CODEPAGE", kMessage, false, false},
-    {"STRICTEXIT", kGeneral, false, false},
+    {"STRICTEXIT", kGeneral, false, false},    {"AREAS", kGeneral, false, false},
 };
 
 size_t edit_distance(std::string_view a, std::string_view b) {

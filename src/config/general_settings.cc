@@ -38,6 +38,7 @@ bool read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   settings.tzutc = yes("TZUTC");
   settings.pid = yes("PID");
   settings.strict_exit = yes("STRICTEXIT");
+  settings.areas = text("AREAS");
   return complete;
 }
 

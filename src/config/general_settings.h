@@ -25,6 +25,8 @@ struct GeneralSettings {
   bool tzutc = false;        // "TZUTC YES": a TZUTC control line with the local offset
   bool pid = false;          // "PID YES": a PID control line naming the program
   bool strict_exit = false;  // "STRICTEXIT YES": exit 1 when a due message was not stored
+  // "AREAS <format> [<path>]": where the areas are defined instead of the TMBBS list.
+  std::string areas;
 
   // True with "CHARSET UTF-8": the texts typed in the configuration and the include files
   // are UTF-8 and are stored converted to the message's code page.

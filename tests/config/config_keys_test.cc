@@ -25,7 +25,8 @@ TEST(ConfigKeysTest, NearestKnownKeyWithinTwoEdits) {
       {"NUMMSG", SectionKind::kGeneral, "NUMMSGS"},
       {"TMBS", SectionKind::kGeneral, "TMBBS"},
       {"LOGFLE", SectionKind::kGeneral, "LOGFILE"},
-      {"AREA", SectionKind::kGeneral, ""},
+      {"AREA", SectionKind::kGeneral, "AREAS"},
+      {"AREAZ", SectionKind::kMessage, "AREA"},
       {"TMPATH", SectionKind::kMessage, ""},
   };
   for (const auto& c : cases) {
