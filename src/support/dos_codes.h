@@ -11,6 +11,7 @@ inline constexpr uint16_t kDosPathNotFound = 3;
 inline constexpr uint16_t kDosTooManyOpenFiles = 4;
 inline constexpr uint16_t kDosAccessDenied = 5;
 inline constexpr uint16_t kDosInvalidHandle = 6;
+inline constexpr uint16_t kDosInvalidData = 13;  // a file whose text is at fault
 inline constexpr uint16_t kDosLockViolation = 33;
 // The file system accepts the request but does not carry it out (a time that is set and
 // does not hold).

@@ -24,6 +24,7 @@ constexpr DosWords kDosWords[] = {
     {kDosTooManyOpenFiles, "too many open files", ""},
     {kDosAccessDenied, "access denied", ""},
     {kDosInvalidHandle, "invalid handle", ""},
+    {kDosInvalidData, "invalid data", ""},
     {kDosLockViolation, "lock violation", "lock violation: another program holds the region"},
     {kDosNotRegularFile, "is not a regular file", ""},
     {kDosNotSupported, "not supported", ""},

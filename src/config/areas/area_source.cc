@@ -24,6 +24,13 @@ std::string_view area_refusal_text(AreaRefusal refusal) {
   return "";
 }
 
+IoFailure fault_failure(const AreaSourceFault& fault) {
+  if (fault.where.file.empty()) return IoFailure{fault.code, fault.what, fault.path};
+  std::string what = fault.what;
+  if (!fault.path.empty()) what += " " + fault.path;
+  return IoFailure{fault.code, what + " at " + place_text(fault.where), ""};
+}
+
 std::optional<AreaSourceFault> AreaSource::load() {
   if (!loaded_) {
     loaded_ = true;
@@ -61,10 +68,13 @@ const AreaEntry* AreaSource::netmail_area() const {
   return nullptr;
 }
 
-const AreaEntry* AreaSource::area_for_message(std::string_view area) const {
-  if (const AreaEntry* named = find(area)) return named;
-  if (upper_case(area).find("NETMAIL") != std::string::npos) return netmail_area();
-  return nullptr;
+AreaLookup AreaSource::look_up_message_area(std::string_view area) {
+  if (std::optional<AreaSourceFault> fault = load()) return AreaLookup{nullptr, fault};
+  if (const AreaEntry* named = find(area)) return AreaLookup{named, std::nullopt};
+  if (upper_case(area).find("NETMAIL") != std::string::npos) {
+    return AreaLookup{netmail_area(), std::nullopt};
+  }
+  return AreaLookup{};
 }
 
 }  // namespace quelp

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bases/base_kind.h"
+#include "support/dos_codes.h"
+#include "support/io_failure.h"
 
 namespace quelp {
 
@@ -63,12 +65,21 @@ struct AreaSourceFault {
 };
 
 // The code of a fault in the text of the source (a misplaced endif, an include loop).
-inline constexpr uint16_t kAreaSourceInvalid = 13;
+inline constexpr uint16_t kAreaSourceInvalid = kDosInvalidData;
+
+// The fault as the fatal line shows it: a fault at a line names the file and line after
+// what failed ("reading included file areas.inc at config:31").
+IoFailure fault_failure(const AreaSourceFault& fault);
 
 // Something the source was read past that the sysop may want to know (--check says it).
 struct AreaSourceNote {
   std::string what;
   SourcePlace where;
+};
+
+struct AreaLookup {
+  const AreaEntry* area = nullptr;
+  std::optional<AreaSourceFault> fault;
 };
 
 // Adds the area unless one of the same tag is there already (then the note says so and
@@ -86,9 +97,10 @@ class AreaSource {
   const std::vector<AreaEntry>& areas() const { return areas_; }
   // The area whose tag is `tag` ignoring case; nullptr when none.
   virtual const AreaEntry* find(std::string_view tag) const;
-  // The area a message's AREA value names: the area of that tag; failing that, for a
-  // value containing "NETMAIL", the netmail area. nullptr when there is none.
-  virtual const AreaEntry* area_for_message(std::string_view area) const;
+  // The area a message's AREA value names, reading the source first (the fault when it
+  // cannot be read): the area of that tag; failing that, for a value containing
+  // "NETMAIL", the netmail area. No area when there is none.
+  virtual AreaLookup look_up_message_area(std::string_view area);
   // The netmail area: the first one the source defines; nullptr when it defines none.
   virtual const AreaEntry* netmail_area() const;
   const std::vector<AreaSourceNote>& notes() const { return notes_; }

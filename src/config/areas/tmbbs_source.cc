@@ -56,9 +56,10 @@ const AreaEntry* TmbbsAreaSource::find(std::string_view tag) const {
   return nullptr;
 }
 
-const AreaEntry* TmbbsAreaSource::area_for_message(std::string_view area) const {
-  if (upper_case(area).find("NETMAIL") != std::string::npos) return netmail_area();
-  return find(area);
+AreaLookup TmbbsAreaSource::look_up_message_area(std::string_view area) {
+  if (upper_case(area).find("NETMAIL") != std::string::npos) return AreaLookup{&netmail_, {}};
+  if (std::optional<AreaSourceFault> fault = load()) return AreaLookup{nullptr, fault};
+  return AreaLookup{find(area), std::nullopt};
 }
 
 }  // namespace quelp

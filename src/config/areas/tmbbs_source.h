@@ -27,8 +27,9 @@ class TmbbsAreaSource : public AreaSource {
   const AreaEntry* find(std::string_view tag) const override;
   // The host's NETMAIL directory.
   const AreaEntry* netmail_area() const override { return &netmail_; }
-  // A value containing "NETMAIL" is the netmail area, any other a tag of the list.
-  const AreaEntry* area_for_message(std::string_view area) const override;
+  // A value containing "NETMAIL" is the netmail area (and the list is not read for it),
+  // any other a tag of the list.
+  AreaLookup look_up_message_area(std::string_view area) override;
   // The list began with a UTF-8 byte order mark, which was skipped.
   bool began_with_byte_order_mark() const { return list_.began_with_byte_order_mark(); }
 

@@ -259,9 +259,9 @@ TEST(FidoconfigSourceLookupTest, TagsIgnoreCaseAndNetmailIsTheFirstNetmailArea) 
   EXPECT_EQ(source.netmail_area()->kind, BaseKind::kJam);
   // A message's AREA names an area by its tag, a netmail area too; any other value
   // containing NETMAIL means the netmail area.
-  EXPECT_EQ(source.area_for_message("net2")->path, "/f/net2");
-  EXPECT_EQ(source.area_for_message("MY.NETMAIL")->tag, "NETMAIL");
-  EXPECT_EQ(source.area_for_message("OTHER"), nullptr);
+  EXPECT_EQ(source.look_up_message_area("net2").area->path, "/f/net2");
+  EXPECT_EQ(source.look_up_message_area("MY.NETMAIL").area->tag, "NETMAIL");
+  EXPECT_EQ(source.look_up_message_area("OTHER").area, nullptr);
 }
 
 TEST(FidoconfigSourceLookupTest, AMissingFileIsTheFault) {

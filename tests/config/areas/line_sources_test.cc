@@ -109,9 +109,16 @@ TEST(LineSourcesTest, AFileThatCannotBeReadIsTheFault) {
                                              "2 reading areas.bbs " + missing,
                                              "2 reading area list " + missing};
   for (size_t i = 0; i < sources.size(); ++i) {
+    EXPECT_EQ(fault_text(sources[i]->look_up_message_area("AREA").fault), expected[i]);
     EXPECT_EQ(fault_text(sources[i]->load()), expected[i]);
     EXPECT_TRUE(sources[i]->areas().empty());
   }
+  // Netmail never needs the host's list, as it never has.
+  TmbbsAreaSource host("host/", missing);
+  const AreaLookup netmail = host.look_up_message_area("NETMAIL");
+  EXPECT_EQ(netmail.fault, std::nullopt);
+  ASSERT_NE(netmail.area, nullptr);
+  EXPECT_EQ(netmail.area->path, "host/NETMAIL\\");
 }
 
 TEST(TmbbsSourceTest, TheHostsListAsTheRunHasAlwaysReadIt) {
@@ -142,7 +149,7 @@ TEST(TmbbsSourceTest, TheHostsListAsTheRunHasAlwaysReadIt) {
   // An empty tag meets the first line without one: here the empty line, which gives no path.
   EXPECT_EQ(source.find(""), nullptr);
   // Any value containing NETMAIL is the host's netmail directory, whatever the list says.
-  const AreaEntry* netmail = source.area_for_message("NETMAIL");
+  const AreaEntry* netmail = source.look_up_message_area("NETMAIL").area;
   ASSERT_NE(netmail, nullptr);
   EXPECT_TRUE(netmail->is_netmail);
   EXPECT_EQ(netmail->path, host + "NETMAIL\\");
