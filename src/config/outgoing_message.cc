@@ -2,6 +2,7 @@
 #include "config/outgoing_message.h"
 
 #include "config/area_list.h"
+#include "config/areas/area_source.h"
 #include "config/msgid_serial.h"
 #include "config/send_day.h"
 #include "config/simple_address.h"
@@ -24,37 +25,48 @@ std::string field(std::string_view text) {
 
 std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& settings,
                                                   const MessageDefinition& definition,
-                                                  AreaList& areas, OutgoingMessage& message) {
+                                                  AreaSource& areas, OutgoingMessage& message) {
+  const AreaLookup lookup = areas.look_up_message_area(definition.area);
+  if (lookup.fault) return fault_failure(*lookup.fault);
+  const AreaEntry* area = lookup.area;
   message.send_today = is_due_today(definition.send_date);
-  message.is_netmail = contains(definition.area, "NETMAIL");
+  // Without SENDERADDRESS a message is sent from its area's own address, if it has one.
+  message.address_from_area =
+      definition.sender_address.empty() && area != nullptr && !area->address.empty();
+  message.sender_address = message.address_from_area ? area->address : definition.sender_address;
+  const std::string& sender = message.sender_address;
   message.from_name = field(definition.sender_name);
-  message.orig_address = parse_simple_address(definition.sender_address);
+  message.orig_address = parse_simple_address(sender);
   message.to_name = field(definition.recipient_name);
   message.dest_address = parse_simple_address(definition.recipient_address);
-  message.msgid = field(definition.sender_address + " " + make_msgid_serial());
+  message.msgid = field(sender + " " + make_msgid_serial());
   message.subject = field(definition.subject);
 
   message.area = field(definition.area);
   message.area_missing = false;
-  if (message.is_netmail) {
+  message.refusal = AreaRefusal::kNone;
+  message.area_defined_at = SourcePlace{};
+  if (area != nullptr) {
+    message.is_netmail = area->is_netmail;
+    message.kind = area->kind;
+    message.base_path = field(area->path);
+    message.base_path_as_written = field(area->path_as_written);
+    message.refusal = area->refusal;
+    message.area_defined_at = area->defined_at;
+  } else if (contains(definition.area, "NETMAIL")) {
+    // A source without a netmail area leaves netmail where the host keeps it.
+    message.is_netmail = true;
+    message.kind = BaseKind::kMsgDir;
     message.base_path = field(settings.host_path + "NETMAIL\\");
     message.base_path_as_written = field(settings.host_path + "netmail\\");
-    message.is_jam = false;
   } else {
-    std::string type;
-    std::string area_path;
-    std::string written_path;
-    bool found = false;
-    if (std::optional<IoFailure> failure =
-            areas.look_up(settings.area_list_file, upper_case(definition.area), type, area_path,
-                          found, &written_path)) {
-      return failure;
-    }
-    message.base_path = field(area_base_path(settings.host_path, area_path));
-    message.base_path_as_written = field(area_base_path(settings.host_path, written_path));
-    message.is_jam = contains(upper_case(type), "JAM");
-    message.area_missing = area_path.empty();
+    message.is_netmail = false;
+    message.kind = BaseKind::kMsgDir;
+    message.base_path = field(area_base_path(settings.host_path, ""));
+    message.base_path_as_written = message.base_path;
+    message.area_missing = true;
   }
+  message.is_jam = message.kind == BaseKind::kJam;
 
   std::string flags = upper_case(definition.flags);
   message.crash = contains(flags, "CRA");
@@ -68,8 +80,7 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
     message.text_lines[i] = upper_case(line) == "MSGTEXT" ? std::string() : line;
   }
 
-  message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" +
-                         definition.sender_address + ")");
+  message.origin = field(cut_text(definition.origin, kOriginTextLength) + " (" + sender + ")");
   message.include_file = field(definition.include_file);
   message.tzutc = settings.tzutc;
   message.chrs = settings.chrs;

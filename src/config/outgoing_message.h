@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "config/area_list.h"
+#include "config/areas/area_source.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
 #include "support/fido_address.h"
@@ -17,8 +17,9 @@ inline constexpr size_t kOutgoingTextLength = 255;
 
 struct OutgoingMessage {
   bool send_today = false;
-  bool is_netmail = false;  // the area contains "NETMAIL"
-  bool is_jam = false;      // the area's type text contains "JAM"; never for netmail
+  bool is_netmail = false;            // the area contains "NETMAIL"
+  bool is_jam = false;                // the area's type text contains "JAM"; never for netmail
+  BaseKind kind = BaseKind::kMsgDir;  // the kind of the area's base
   std::string from_name;
   FidoAddress orig_address;
   std::string to_name;
@@ -41,6 +42,13 @@ struct OutgoingMessage {
   // is not posted.
   std::string area;
   bool area_missing = false;
+  // Why the area takes no message (a pass-through, bad or dupe area): not posted.
+  AreaRefusal refusal = AreaRefusal::kNone;
+  // Where the area source defines the area; empty for the host's list and netmail dir.
+  SourcePlace area_defined_at;
+  // The sender's address came from the area (no SENDERADDRESS); the address text used.
+  bool address_from_area = false;
+  std::string sender_address;
   // Control lines of the optional [General] keys, written after the MSGID line.
   bool tzutc = false;  // TZUTC with the local offset from UTC
   std::string chrs;    // CHRS with this value; none when empty
@@ -53,11 +61,11 @@ struct OutgoingMessage {
   std::string unknown_code_page;  // the name, for the console line
 };
 
-// Fills message from the definition, looking echo areas up in the area list (whether the
-// message is due or not). An area list that cannot be read gives the failure.
+// Fills message from the definition, looking its area up in the area source (whether the
+// message is due or not). A source that cannot be read gives the failure.
 [[nodiscard]] std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& settings,
                                                                 const MessageDefinition& definition,
-                                                                AreaList& areas,
+                                                                AreaSource& areas,
                                                                 OutgoingMessage& message);
 
 }  // namespace quelp

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/area_list.h"
+#include "config/areas/area_source_choice.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -110,11 +110,12 @@ int run_daily(const CommandLine& command) {
   // One record of each kind, overwritten for every message number.
   MessageDefinition definition;
   OutgoingMessage message;
-  AreaList areas;
-  for (int number = 1; number <= settings.message_count; ++number) {
+  AreaSourceMade areas = make_area_source(settings, config_path);
+  if (areas.fault) failure = fault_failure(*areas.fault);
+  for (int number = 1; !failure && number <= settings.message_count; ++number) {
     read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     PostOutcome outcome;
-    failure = prepare_outgoing_message(settings, definition, areas, message);
+    failure = prepare_outgoing_message(settings, definition, *areas.source, message);
     if (!failure) failure = post_message(message, &outcome);
     tally.note(message, outcome);
     if (outcome.result != PostResult::kNotDue) {

@@ -121,6 +121,11 @@ std::vector<std::string> optional_control_lines(const OutgoingMessage& m,
   return lines;
 }
 
+std::string refusal_console_line(const OutgoingMessage& m) {
+  return "Area " + m.area + " is " + std::string(area_refusal_text(m.refusal)) +
+         ", message skipped";
+}
+
 std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* outcome) {
   PostOutcome ignored;
   PostOutcome& result = outcome != nullptr ? *outcome : ignored;
@@ -141,6 +146,12 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
                            : "Area " + m.area + " not found in area list, message skipped");
     result.result = PostResult::kSkipped;
     result.reason = m.area.empty() ? "no AREA given" : "area not found in area list";
+    return std::nullopt;
+  }
+  if (m.refusal != AreaRefusal::kNone) {
+    console_error_line(refusal_console_line(m));
+    result.result = PostResult::kSkipped;
+    result.reason = "area is " + std::string(area_refusal_text(m.refusal));
     return std::nullopt;
   }
   std::unique_ptr<MessageBase> base;

@@ -1,6 +1,8 @@
 // Preparing definitions for posting: netmail and area resolution, flags, origin, text.
 #include "config/outgoing_message.h"
 
+#include "config/areas/tmbbs_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,7 +42,7 @@ class OutgoingMessageTest : public ::testing::Test {
   // Each call reads the area list afresh, as the first lookup of a run does.
   OutgoingMessage prepare() {
     OutgoingMessage m;
-    AreaList areas;
+    TmbbsAreaSource areas(settings_.host_path, settings_.area_list_file);
     std::optional<IoFailure> failure = prepare_outgoing_message(settings_, definition_, areas, m);
     EXPECT_FALSE(failure.has_value());
     return m;
@@ -97,8 +99,8 @@ TEST_F(OutgoingMessageTest, AreaResolution) {
       {"LOCAL", host + "MSGS\\LOCAL", host + "MSGS\\LOCAL", true, false},
       {"FIDO.CHAT", host + "MSGS\\FIDO", host + "MSGS\\FIDO", false, false},
       {"jam2", host + "MSGS\\JAM2", host + "msgs\\jam2", true, false},
-      {"UNKNOWN", host, host, true, true},  // type of the last line, but not to be posted
-      {"", host, host, false, true},        // matches the "%" line: no path
+      {"UNKNOWN", host, host, false, true},  // not to be posted: no base of any kind
+      {"", host, host, false, true},         // matches the "%" line: no path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
@@ -161,7 +163,7 @@ TEST_F(OutgoingMessageTest, MissingAreaListIsFatalEvenWhenNotDue) {
   std::remove(settings_.area_list_file.c_str());
   definition_.send_date = "";
   OutgoingMessage m;
-  AreaList areas;
+  TmbbsAreaSource areas(settings_.host_path, settings_.area_list_file);
   std::optional<IoFailure> failure = prepare_outgoing_message(settings_, definition_, areas, m);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code, 2);
@@ -170,7 +172,7 @@ TEST_F(OutgoingMessageTest, MissingAreaListIsFatalEvenWhenNotDue) {
 }
 
 TEST_F(OutgoingMessageTest, TheAreaListIsReadOnceForAllMessages) {
-  AreaList areas;
+  TmbbsAreaSource areas(settings_.host_path, settings_.area_list_file);
   OutgoingMessage m;
   ASSERT_FALSE(prepare_outgoing_message(settings_, definition_, areas, m).has_value());
   EXPECT_TRUE(m.is_jam);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/area_list.h"
+#include "config/areas/tmbbs_source.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixed.area_list_file = host + "TM.BBS";
   quelp::MessageDefinition definition;
   quelp::OutgoingMessage message;
-  quelp::AreaList areas;
+  quelp::TmbbsAreaSource areas(fixed.host_path, fixed.area_list_file);
   for (int number = 1; number <= settings.message_count; ++number) {
     quelp::read_message_definition(config, static_cast<uint8_t>(number), definition);
     quelp::fuzz::check(!quelp::prepare_outgoing_message(fixed, definition, areas, message),

@@ -71,7 +71,7 @@ const AreaEntry* AreaSource::netmail_area() const {
 AreaLookup AreaSource::look_up_message_area(std::string_view area) {
   if (std::optional<AreaSourceFault> fault = load()) return AreaLookup{nullptr, fault};
   if (const AreaEntry* named = find(area)) return AreaLookup{named, std::nullopt};
-  if (upper_case(area).find("NETMAIL") != std::string::npos) {
+  if (area.find("NETMAIL") != std::string_view::npos) {
     return AreaLookup{netmail_area(), std::nullopt};
   }
   return AreaLookup{};

@@ -99,7 +99,8 @@ class AreaSource {
   virtual const AreaEntry* find(std::string_view tag) const;
   // The area a message's AREA value names, reading the source first (the fault when it
   // cannot be read): the area of that tag; failing that, for a value containing
-  // "NETMAIL", the netmail area. No area when there is none.
+  // "NETMAIL" (in capitals, as the run has always read it), the netmail area. No area
+  // when there is none.
   virtual AreaLookup look_up_message_area(std::string_view area);
   // The netmail area: the first one the source defines; nullptr when it defines none.
   virtual const AreaEntry* netmail_area() const;
@@ -109,6 +110,8 @@ class AreaSource {
   virtual std::string_view format_name() const = 0;
   // The file the source reads first.
   virtual const std::string& file() const = 0;
+  // That file began with a UTF-8 byte order mark, which was skipped.
+  virtual bool began_with_byte_order_mark() const { return false; }
 
  protected:
   // Fills areas and notes; called once.

@@ -6,9 +6,15 @@
 #include "config/areas/fidoconfig_source.h"
 #include "config/areas/source_words.h"
 #include "config/areas/tmbbs_source.h"
+#include "config/general_settings.h"
 #include "support/text_format.h"
 
 namespace quelp {
+
+AreaSourceMade make_area_source(const GeneralSettings& settings, const std::string& config_path) {
+  return make_area_source(settings.areas, settings.host_path, settings.area_list_file,
+                          SourcePlace{config_path, 0});
+}
 
 std::string_view area_source_formats() {
   return "FIDOCONFIG, CRASHMAIL, AREASBBS, TMBBS";

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/areas/area_source.h"
+#include "config/general_settings.h"
 
 namespace quelp {
 
@@ -22,6 +23,10 @@ struct AreaSourceMade {
 // gives the fault, placed at `key_place` (the AREAS line).
 AreaSourceMade make_area_source(std::string_view areas_value, const std::string& host_path,
                                 const std::string& area_list_file, const SourcePlace& key_place);
+
+// The source that the settings' AREAS value names; a fault in the value is placed at the
+// configuration file.
+AreaSourceMade make_area_source(const GeneralSettings& settings, const std::string& config_path);
 
 // The formats the AREAS key knows, for messages: "FIDOCONFIG, CRASHMAIL, AREASBBS, TMBBS".
 std::string_view area_source_formats();

@@ -57,7 +57,7 @@ const AreaEntry* TmbbsAreaSource::find(std::string_view tag) const {
 }
 
 AreaLookup TmbbsAreaSource::look_up_message_area(std::string_view area) {
-  if (upper_case(area).find("NETMAIL") != std::string::npos) return AreaLookup{&netmail_, {}};
+  if (area.find("NETMAIL") != std::string_view::npos) return AreaLookup{&netmail_, {}};
   if (std::optional<AreaSourceFault> fault = load()) return AreaLookup{nullptr, fault};
   return AreaLookup{find(area), std::nullopt};
 }

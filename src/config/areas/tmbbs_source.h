@@ -31,7 +31,7 @@ class TmbbsAreaSource : public AreaSource {
   // any other a tag of the list.
   AreaLookup look_up_message_area(std::string_view area) override;
   // The list began with a UTF-8 byte order mark, which was skipped.
-  bool began_with_byte_order_mark() const { return list_.began_with_byte_order_mark(); }
+  bool began_with_byte_order_mark() const override { return list_.began_with_byte_order_mark(); }
 
  protected:
   std::optional<AreaSourceFault> read(std::vector<AreaEntry>& areas,

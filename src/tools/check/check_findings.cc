@@ -13,28 +13,48 @@ std::string counted(int count, const char* noun) {
 
 }  // namespace
 
+void CheckFindings::add(Severity severity, std::string file, int line, std::string text) {
+  findings_.push_back(Finding{line, severity, std::move(text), std::move(file)});
+  if (severity == Severity::kError) ++errors_;
+  if (severity == Severity::kWarning) ++warnings_;
+  if (severity == Severity::kNote) ++notes_;
+}
+
 void CheckFindings::error(int line, std::string text) {
-  findings_.push_back(Finding{line, Severity::kError, std::move(text)});
-  ++errors_;
+  add(Severity::kError, "", line, std::move(text));
 }
 
 void CheckFindings::warning(int line, std::string text) {
-  findings_.push_back(Finding{line, Severity::kWarning, std::move(text)});
-  ++warnings_;
+  add(Severity::kWarning, "", line, std::move(text));
 }
 
 void CheckFindings::note(int line, std::string text) {
-  findings_.push_back(Finding{line, Severity::kNote, std::move(text)});
-  ++notes_;
+  add(Severity::kNote, "", line, std::move(text));
+}
+
+void CheckFindings::error_in(std::string file, int line, std::string text) {
+  add(Severity::kError, std::move(file), line, std::move(text));
+}
+
+void CheckFindings::warning_in(std::string file, int line, std::string text) {
+  add(Severity::kWarning, std::move(file), line, std::move(text));
+}
+
+void CheckFindings::note_in(std::string file, int line, std::string text) {
+  add(Severity::kNote, std::move(file), line, std::move(text));
 }
 
 std::vector<std::string> CheckFindings::lines(const std::string& file) const {
   std::vector<Finding> sorted = findings_;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  // The configuration's own findings by line, then those in other files as found.
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
+    if (a.file.empty() != b.file.empty()) return a.file.empty();
+    return a.file.empty() && a.line < b.line;
+  });
   std::vector<std::string> result;
   for (const Finding& f : sorted) {
-    const std::string where = f.line == 0 ? file : file + ":" + std::to_string(f.line);
+    const std::string& name = f.file.empty() ? file : f.file;
+    const std::string where = f.line == 0 ? name : name + ":" + std::to_string(f.line);
     const char* level = f.severity == Severity::kError     ? "error: "
                         : f.severity == Severity::kWarning ? "warning: "
                                                            : "note: ";

@@ -15,6 +15,11 @@ class CheckFindings {
   void error(int line, std::string text);
   void warning(int line, std::string text);
   void note(int line, std::string text);
+  // A finding in another file (a tosser's configuration the AREAS key names): printed
+  // as "OTHER:LINE: ...", after the configuration's own, in the order found.
+  void error_in(std::string file, int line, std::string text);
+  void warning_in(std::string file, int line, std::string text);
+  void note_in(std::string file, int line, std::string text);
 
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
@@ -31,7 +36,9 @@ class CheckFindings {
     int line;
     Severity severity;
     std::string text;
+    std::string file;  // empty: the configuration
   };
+  void add(Severity severity, std::string file, int line, std::string text);
   std::vector<Finding> findings_;
   int errors_ = 0;
   int warnings_ = 0;

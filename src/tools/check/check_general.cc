@@ -72,6 +72,8 @@ void check_general(CheckContext& context) {
     check_message_count(context, context.config.look_up("NUMMSGS", start).value);
   }
   if (read.count("TMBBS") != 0) context.area_list_line = read["TMBBS"];
+  if (read.count("AREAS") != 0) context.area_list_line = read["AREAS"];
+  context.areas = make_area_source(context.settings, context.path);
   const std::string& host = context.settings.host_path;
   if (read.count("TMPATH") != 0 && !host.empty() && host.back() != '/' && host.back() != '\\') {
     findings.warning(read["TMPATH"], "TMPATH " + host +

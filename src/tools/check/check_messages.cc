@@ -9,6 +9,7 @@
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
+#include "run/poster.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
 #include "support/text_file.h"
@@ -126,11 +127,19 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
                              "skipped\"");
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
-                                       disk_path(context.settings.area_list_file) +
+                                       disk_path(context.areas.source->file()) +
                                        ": when due, a run "
                                        "prints \"Area " +
                                        message.area + " not found in area list, message skipped\"");
     }
+    return;
+  }
+  if (message.refusal != AreaRefusal::kNone) {
+    context.findings.error(line, "AREA \"" + message.area + "\" is " +
+                                     std::string(area_refusal_text(message.refusal)) + " (" +
+                                     place_text(message.area_defined_at) +
+                                     "): when due, a run prints \"" +
+                                     refusal_console_line(message) + "\"");
     return;
   }
   const BaseInspection base = inspect_base(message);
@@ -159,9 +168,15 @@ void check_subject(CheckContext& context, const std::map<std::string, int>& read
 // when the area list cannot be read and the run would stop there.
 bool prepare_as_run(CheckContext& context, const MessageDefinition& definition,
                     OutgoingMessage& message) {
+  if (!context.areas.source) return false;  // AREAS is at fault: told by check_areas
   std::optional<IoFailure> failure =
-      prepare_outgoing_message(context.settings, definition, context.areas, message);
+      prepare_outgoing_message(context.settings, definition, *context.areas.source, message);
   if (!failure) return true;
+  if (!context.area_list_failed && !context.settings.areas.empty()) {
+    // The source's own fault is told by check_areas at its file and line.
+    context.area_list_failed = true;
+    return false;
+  }
   if (!context.area_list_failed) {
     context.findings.error(context.area_list_line, "the area list " +
                                                        disk_path(context.settings.area_list_file) +
@@ -260,7 +275,8 @@ void check_messages(CheckContext& context) {
   for (int number = 1; number <= context.message_count; ++number) {
     check_message(context, number);
   }
-  if (context.areas.began_with_byte_order_mark()) {
+  if (context.settings.areas.empty() && context.areas.source &&
+      context.areas.source->began_with_byte_order_mark()) {
     context.findings.note(context.area_list_line,
                           "the area list " + context.settings.area_list_file + kByteOrderMarkNote);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/area_list.h"
+#include "config/areas/area_source_choice.h"
 #include "config/config_file.h"
 #include "config/config_keys.h"
 #include "config/general_settings.h"
@@ -28,7 +28,7 @@ struct CheckContext {
   int general_line = 0;    // the [General] header, 0 when there is none
   int count_line = 0;      // the NUMMSGS line (or the [General] header)
   int area_list_line = 0;  // the TMBBS line (or the [General] header)
-  AreaList areas;          // the area list as the run reads it
+  AreaSourceMade areas;    // the area source as the run reads it
   bool area_list_failed = false;
   std::set<std::string> byte_order_marks_noted;  // include files already noted
 };

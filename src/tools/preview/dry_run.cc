@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "config/area_list.h"
+#include "config/areas/area_source_choice.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -175,7 +175,8 @@ int run_dry_run(const ToolOptions& options) {
 
   MessageDefinition definition;
   OutgoingMessage message;
-  AreaList areas;
+  AreaSourceMade areas = make_area_source(settings, options.config_path);
+  if (areas.fault) return stops_with(fault_failure(*areas.fault));
   int due_count = 0;
   int failed_count = 0;
   // Messages due into one *.MSG directory take consecutive numbers.
@@ -190,7 +191,7 @@ int run_dry_run(const ToolOptions& options) {
     }
     read_message_definition(config, static_cast<uint8_t>(number), definition, &settings);
     if (std::optional<IoFailure> failure =
-            prepare_outgoing_message(settings, definition, areas, message)) {
+            prepare_outgoing_message(settings, definition, *areas.source, message)) {
       return stops_with(*failure);
     }
 

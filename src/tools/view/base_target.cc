@@ -1,7 +1,7 @@
 // Resolving and opening the base a listing looks into.
 #include "tools/view/base_target.h"
 
-#include "config/area_list.h"
+#include "config/areas/area_source_choice.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -48,6 +48,16 @@ bool names_a_path(std::string_view word) {
   return word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
 }
 
+namespace {
+
+// "reading fidoconfig /etc/fido/config: file not found"
+std::string source_failure_text(const IoFailure& failure) {
+  return failure.what + (failure.path.empty() ? "" : " " + disk_path(failure.path)) + ": " +
+         error_text(failure.code);
+}
+
+}  // namespace
+
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
   // The tools only read the configuration: opened for reading, a read-only file serves.
   ConfigFile config;
@@ -72,12 +82,18 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::
   const std::string tag = upper_case(options.target);
   MessageDefinition definition;
   definition.area = tag;
-  AreaList areas;
+  AreaSourceMade areas = make_area_source(settings, options.config_path);
+  if (areas.fault) {
+    error = source_failure_text(fault_failure(*areas.fault));
+    return TagLookup::kNoConfiguration;
+  }
   OutgoingMessage message;
   if (std::optional<IoFailure> failure =
-          prepare_outgoing_message(settings, definition, areas, message)) {
-    error = "cannot read the area list " + disk_path(settings.area_list_file) + ": " +
-            error_text(failure->code);
+          prepare_outgoing_message(settings, definition, *areas.source, message)) {
+    error = settings.areas.empty()
+                ? "cannot read the area list " + disk_path(settings.area_list_file) + ": " +
+                      error_text(failure->code)
+                : source_failure_text(*failure);
     return TagLookup::kNoConfiguration;
   }
   if (message.area_missing) return TagLookup::kNotFound;
