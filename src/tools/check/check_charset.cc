@@ -3,11 +3,11 @@
 // does not know, and a CHRS that names another set than CODEPAGE.
 #include <map>
 
-#include "tools/check/config_check.h"
-#include "run/include_file.h"
+#include "compose/include_file.h"
 #include "support/charset.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
 
 namespace quelp {
 

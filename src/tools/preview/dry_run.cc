@@ -4,6 +4,9 @@
 #include <map>
 #include <optional>
 
+#include "bases/base_inspection.h"
+#include "compose/include_file.h"
+#include "compose/message_composer.h"
 #include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
@@ -12,20 +15,17 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "tools/create/base_create.h"
-#include "run/base_readiness.h"
-#include "tools/preview/dry_run_report.h"
-#include "run/failure_words.h"
 #include "run/fatal.h"
-#include "run/include_file.h"
 #include "run/once_a_day.h"
-#include "run/poster.h"
+#include "support/charset.h"
+#include "support/dos_words.h"
+#include "support/platform.h"
+#include "support/shared_file.h"
+#include "tools/create/base_create.h"
+#include "tools/preview/dry_run_report.h"
 #include "tools/preview/preview_base.h"
 #include "tools/preview/preview_date.h"
 #include "tools/tools.h"
-#include "support/charset.h"
-#include "support/platform.h"
-#include "support/shared_file.h"
 
 namespace quelp {
 
@@ -69,7 +69,7 @@ std::string recipient_text(const OutgoingMessage& m) {
 // out as the run leaves it out, without the run's console line.
 std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   if (!include_usable) m.include_file.clear();
-  PreviewBase base(!m.is_jam);
+  PreviewBase base(m.kind == BaseKind::kMsgDir);
   uint16_t saved = 0;
   if (compose_and_save(base, m, saved)) return {};
   std::vector<std::string> lines = base.lines();
@@ -116,19 +116,18 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
-    int32_t& taken = numbers_taken[resolved_base_path(message)];
-    const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
-    // A *.msg directory opens when it is there; a JAM base when its files open.
-    base_opens =
-        !message.code_page_unknown && (message.is_jam ? base.problem.empty() : base.exists);
-    block.base =
-        base_text(message) + (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    const BaseLocation location = base_location(message);
+    int32_t& taken = numbers_taken[resolved_base_path(location)];
+    const BaseInspection base = inspect_base(location, taken);
+    base_opens = !message.code_page_unknown && base.opens;
+    block.base = base_text(location) +
+                 (base.problem ? ": " + base.problem->words : std::string(", exists, writable"));
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
     if (!hint.empty()) block.base += " (" + hint + ")";
-    if (!base.problem.empty()) block.problem = base.problem;
+    if (base.problem) block.problem = base.problem->words;
     if (base.next_number != 0) {
       block.next_number = std::to_string(base.next_number);
-      if (block.due && base.problem.empty()) ++taken;
+      if (block.due && !base.problem) ++taken;
     }
   }
   if (!message.include_file.empty()) {

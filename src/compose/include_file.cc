@@ -1,7 +1,7 @@
 // Finding the include file.
-#include "run/include_file.h"
+#include "compose/include_file.h"
 
-#include "run/failure_words.h"
+#include "support/dos_words.h"
 #include "support/platform.h"
 
 namespace quelp {
