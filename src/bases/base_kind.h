@@ -20,5 +20,8 @@ std::string_view base_kind_name(BaseKind kind, bool is_netmail = false);
 std::string_view base_kind_phrase(BaseKind kind);
 // How many bytes of a subject the kind's message header keeps.
 size_t kept_subject_length(BaseKind kind);
+// Whether the kind writes a netmail's INTL, FMPT and TOPT lines into its text (a *.MSG
+// directory) rather than keeping the addresses in its header (a JAM base).
+bool keeps_address_lines_in_text(BaseKind kind);
 
 }  // namespace quelp

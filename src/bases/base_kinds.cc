@@ -13,11 +13,12 @@ struct BaseKindRow {
   std::string_view name;
   std::string_view phrase;
   size_t subject_length;
+  bool address_lines_in_text;
 };
 
 constexpr BaseKindRow kBaseKinds[] = {
-    {BaseKind::kMsgDir, "*.msg directory", "a *.msg base", kSubjectMax},
-    {BaseKind::kJam, "JAM base", "a JAM base", jam_limits::kSubject},
+    {BaseKind::kMsgDir, "*.msg directory", "a *.msg base", kSubjectMax, true},
+    {BaseKind::kJam, "JAM base", "a JAM base", jam_limits::kSubject, false},
 };
 
 const BaseKindRow& row_of(BaseKind kind) {
@@ -40,6 +41,10 @@ std::string_view base_kind_phrase(BaseKind kind) {
 
 size_t kept_subject_length(BaseKind kind) {
   return row_of(kind).subject_length;
+}
+
+bool keeps_address_lines_in_text(BaseKind kind) {
+  return row_of(kind).address_lines_in_text;
 }
 
 }  // namespace quelp

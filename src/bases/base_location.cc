@@ -3,6 +3,7 @@
 
 #include "jam/jam_files.h"
 #include "support/platform.h"
+#include "support/shared_file.h"
 
 namespace quelp {
 
@@ -37,6 +38,14 @@ std::string resolved_base_path(const BaseLocation& base) {
 
 std::string base_text(const BaseLocation& base) {
   return std::string(base_kind_name(base.kind, base.is_netmail)) + " " + resolved_base_path(base);
+}
+
+std::optional<BaseKind> kind_of_base_at(std::string_view path) {
+  if (file_exists(jam_file_name(path, kJamHeaderExtension))) return BaseKind::kJam;
+  if (!path.empty() && file_exists(std::string(path) + (path.back() == '/' ? "" : "/") + "Nul")) {
+    return BaseKind::kMsgDir;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quelp

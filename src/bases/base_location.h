@@ -2,6 +2,7 @@
 // JAM base's stem) and the path in the case the area list writes it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,9 @@ std::string resolved_base_path(const BaseLocation& base);
 // The base as every output names it: kind and resolved path
 // ("*.msg directory host/msgs/local").
 std::string base_text(const BaseLocation& base);
+
+// The kind of the base at a path: a JAM base whose header file is at the stem, else a
+// *.MSG directory at the path; none when neither is there.
+std::optional<BaseKind> kind_of_base_at(std::string_view path);
 
 }  // namespace quelp

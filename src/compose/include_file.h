@@ -1,6 +1,8 @@
 // The include file of a message: whether the run finds it to copy, and in words why not.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,16 @@ namespace quelp {
 // name, and the device NUL names no file.
 bool include_file_exists(std::string_view path);
 
-// Why the run would not copy the file: "not found", "is a directory", "not an ordinary
-// file"; with check_reading also "not readable (access denied)" for a file the run
-// finds but cannot open. Empty when it can be copied. Opens nothing.
-std::string include_file_problem(std::string_view path, bool check_reading);
+// Why the run would not copy the file: the code that tells it and the words.
+struct IncludeProblem {
+  uint16_t code = 0;   // kDosFileNotFound, kDosNotRegularFile, or the access check's code
+  bool found = false;  // the run finds the file but cannot open it: it stops there
+  std::string words;   // "not found", "is a directory", "not an ordinary file",
+                       // "not readable (access denied)"
+};
+
+// Why the run would not copy the file; with check_reading also for a file the run finds
+// but cannot open. None when it can be copied. Opens nothing.
+std::optional<IncludeProblem> include_file_problem(std::string_view path, bool check_reading);
 
 }  // namespace quelp

@@ -91,7 +91,8 @@ std::optional<IoFailure> compose_and_save(MessageWriter& base, const OutgoingMes
       }
     } else {
       console_error_line("Include file doesn't exist" + std::string(1, kBell));
-      console_error_line(include_detail_line(m, include_file_problem(m.include_file, false)));
+      const std::optional<IncludeProblem> problem = include_file_problem(m.include_file, false);
+      console_error_line(include_detail_line(m, problem ? problem->words : std::string()));
     }
   }
   base.write_text_line(kTearLine);

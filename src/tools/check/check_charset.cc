@@ -99,7 +99,7 @@ void check_line(CheckFindings& findings, int line_number, std::string_view text,
 // reported by the message checks.
 void check_include_lines(CheckFindings& findings, const SectionLines& section, bool converts,
                          const std::string& code_page) {
-  if (!include_file_problem(section.include_file, true).empty()) return;
+  if (include_file_problem(section.include_file, true)) return;
   TextFile file;
   if (file.open(section.include_file) != 0) return;
   for (int number = 1; !file.at_end(); ++number) {

@@ -213,13 +213,14 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
                                             std::to_string(kOriginTextLength));
   }
   if (!definition.include_file.empty()) {
-    const std::string problem = include_file_problem(definition.include_file, true);
+    const std::optional<IncludeProblem> problem =
+        include_file_problem(definition.include_file, true);
     const int line = read.count("INCLUDE") != 0 ? read.at("INCLUDE") : header_line;
-    if (problem.starts_with("not readable")) {
-      findings.error(line, "INCLUDE " + definition.include_file + ": " + problem +
+    if (problem && problem->found) {
+      findings.error(line, "INCLUDE " + definition.include_file + ": " + problem->words +
                                "; a run stops with a fatal error opening it");
-    } else if (!problem.empty()) {
-      findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem +
+    } else if (problem) {
+      findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem->words +
                                  "; a run prints \"Include file doesn't exist\" and posts the "
                                  "message without it");
     } else {

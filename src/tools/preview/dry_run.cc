@@ -69,7 +69,7 @@ std::string recipient_text(const OutgoingMessage& m) {
 // out as the run leaves it out, without the run's console line.
 std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   if (!include_usable) m.include_file.clear();
-  PreviewBase base(m.kind == BaseKind::kMsgDir);
+  PreviewBase base(keeps_address_lines_in_text(m.kind));
   uint16_t saved = 0;
   if (compose_and_save(base, m, saved)) return {};
   std::vector<std::string> lines = base.lines();
@@ -131,20 +131,19 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     }
   }
   if (!message.include_file.empty()) {
-    const std::string problem = include_file_problem(message.include_file, true);
-    include_usable = problem.empty();
-    block.include = disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem);
-    if (problem.starts_with("not readable") && block.problem.empty()) {
-      block.problem = "include file " + problem;
-    }
+    const std::optional<IncludeProblem> problem = include_file_problem(message.include_file, true);
+    include_usable = !problem;
+    block.include =
+        disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem->words);
+    const bool unreadable = problem && problem->found;
+    if (unreadable && block.problem.empty()) block.problem = "include file " + problem->words;
     // The run copies the include file once the base is open, whatever the save meets
     // later; one found but not readable ends the run there.
-    if (problem.starts_with("not readable") && block.due && base_opens) {
-      const uint16_t code = platform_check_access(message.include_file, false);
-      block.stops_run = fatal_line(IoFailure{code == 0 ? kDosAccessDenied : code,
-                                             "opening include file", message.include_file});
+    if (unreadable && block.due && base_opens) {
+      block.stops_run =
+          fatal_line(IoFailure{problem->code, "opening include file", message.include_file});
       block.problem =
-          "include file " + problem + "; a run stops here with \"" + block.stops_run + "\"";
+          "include file " + problem->words + "; a run stops here with \"" + block.stops_run + "\"";
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);

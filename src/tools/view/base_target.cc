@@ -21,19 +21,12 @@ constexpr std::string_view kJamHeaderSuffix = ".JHR";
 // A path to a JAM base (its stem, or its header file in any case) or a *.MSG directory.
 bool resolve_path(std::string path, BaseTarget& target) {
   if (ends_with_jhr(path)) path.resize(path.size() - kJamHeaderSuffix.size());
-  if (file_exists(path + ".jhr")) {
-    target.kind = BaseKind::kJam;
-    target.path = path;
-    target.description = "JAM base " + resolved_base_path(path, BaseKind::kJam);
-    return true;
-  }
-  if (!path.empty() && file_exists(path + (path.back() == '/' ? "" : "/") + "Nul")) {
-    target.kind = BaseKind::kMsgDir;
-    target.path = path;
-    target.description = "*.msg directory " + resolved_base_path(path, BaseKind::kMsgDir);
-    return true;
-  }
-  return false;
+  const std::optional<BaseKind> kind = kind_of_base_at(path);
+  if (!kind) return false;
+  target.kind = *kind;
+  target.path = path;
+  target.description = base_text(BaseLocation{*kind, false, path, {}});
+  return true;
 }
 
 }  // namespace
