@@ -1,7 +1,6 @@
 // Posting one message.
 #include "run/poster.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
