@@ -45,19 +45,19 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {
     return TagLookup{TagFound::kNoConfiguration, TargetFailure{code, std::move(text)}};
   };
   // The tools only read the configuration: opened for reading, a read-only file serves.
-  ConfigFile config(options.config_path, kOpenReadDenyNone);
-  if (config.failure()) {
-    const uint16_t code = config.failure()->code;
-    return no_configuration(
-        code, "cannot read configuration file " + options.config_path + ": " + error_text(code));
-  }
-  if (config.error) {
+  ConfigFile config;
+  if (const std::optional<ConfigFailure> unread =
+          config.open(options.config_path, kOpenReadDenyNone)) {
+    const uint16_t code = unread->io.code;
+    if (!unread->opening) {
+      return no_configuration(code, "cannot read configuration file " + options.config_path +
+                                        ": " + error_text(code));
+    }
     if (!options.config_named) return TagLookup{TagFound::kNoConfiguration, std::nullopt};
-    return no_configuration(0, "cannot open configuration file " + options.config_path);
+    return no_configuration(code, "cannot open configuration file " + options.config_path);
   }
   GeneralSettings settings;
-  read_general_settings(config, settings);
-  if (config.error) {
+  if (!read_general_settings(config, settings)) {
     return no_configuration(0, "there is an error in the [General] part of " + options.config_path);
   }
   target.code_page = settings.code_page;

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string>
 
+#include "config/general_settings.h"
 #include "support/charset.h"
 #include "support/platform.h"
 #include "tools/tools.h"
@@ -13,7 +14,6 @@ namespace quelp {
 
 namespace {
 
-constexpr std::string_view kDefaultCodePage = "CP437";
 constexpr std::string_view kJsonCharset = "UTF-8";
 
 int fail(const std::string& text, int code) {
