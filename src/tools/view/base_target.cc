@@ -50,8 +50,8 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {
           config.open(options.config_path, kOpenReadDenyNone)) {
     const uint16_t code = unread->io.code;
     if (!unread->opening) {
-      return no_configuration(code, "cannot read configuration file " + options.config_path +
-                                        ": " + error_text(code));
+      return no_configuration(
+          code, "cannot read configuration file " + options.config_path + ": " + error_text(code));
     }
     if (!options.config_named) return TagLookup{TagFound::kNoConfiguration, std::nullopt};
     return no_configuration(code, "cannot open configuration file " + options.config_path);
