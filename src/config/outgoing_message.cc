@@ -66,7 +66,6 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
     message.base_path_as_written = message.base_path;
     message.area_missing = true;
   }
-  message.is_jam = message.kind == BaseKind::kJam;
 
   std::string flags = upper_case(definition.flags);
   message.crash = contains(flags, "CRA");
@@ -93,6 +92,11 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   message.unknown_code_page = definition.code_page_unknown ? definition.code_page : std::string();
   message.pid = settings.pid;
   return std::nullopt;
+}
+
+BaseLocation base_location(const OutgoingMessage& message) {
+  return BaseLocation{message.kind, message.is_netmail, message.base_path,
+                      message.base_path_as_written};
 }
 
 }  // namespace quelp

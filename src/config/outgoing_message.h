@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bases/base_location.h"
 #include "config/areas/area_source.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -17,8 +18,7 @@ inline constexpr size_t kOutgoingTextLength = 255;
 
 struct OutgoingMessage {
   bool send_today = false;
-  bool is_netmail = false;            // the area contains "NETMAIL"
-  bool is_jam = false;                // the area's type text contains "JAM"; never for netmail
+  bool is_netmail = false;            // the area is the netmail area
   BaseKind kind = BaseKind::kMsgDir;  // the kind of the area's base
   std::string from_name;
   FidoAddress orig_address;
@@ -67,5 +67,8 @@ struct OutgoingMessage {
                                                                 const MessageDefinition& definition,
                                                                 AreaSource& areas,
                                                                 OutgoingMessage& message);
+
+// The message's base: its kind, path and the path as the area list writes it.
+BaseLocation base_location(const OutgoingMessage& message);
 
 }  // namespace quelp
