@@ -1,13 +1,10 @@
 // The host's area list behind the area-source interface.
 #include "config/areas/tmbbs_source.h"
 
+#include "config/area_kind.h"
 #include "support/text_format.h"
 
 namespace quelp {
-
-BaseKind area_list_base_kind(std::string_view type) {
-  return upper_case(type).find("JAM") != std::string::npos ? BaseKind::kJam : BaseKind::kMsgDir;
-}
 
 TmbbsAreaSource::TmbbsAreaSource(std::string host_path, std::string list_path)
     : host_path_(std::move(host_path)), list_path_(std::move(list_path)) {
@@ -29,7 +26,7 @@ std::optional<AreaSourceFault> TmbbsAreaSource::read(std::vector<AreaEntry>& are
     if (line.path.empty()) continue;
     AreaEntry area;
     area.tag = line.tag;
-    area.kind = area_list_base_kind(line.type);
+    area.kind = base_kind_of_area_type(line.type);
     area.path = area_base_path(host_path_, line.path);
     area.path_as_written = area_base_path(host_path_, line.written_path);
     area.defined_at = {list_path_, static_cast<uint32_t>(i + 1)};

@@ -12,10 +12,6 @@
 
 namespace quelp {
 
-// The kind of base an area list's type text names: JAM when it contains "JAM", else a
-// *.MSG directory.
-BaseKind area_list_base_kind(std::string_view type);
-
 class TmbbsAreaSource : public AreaSource {
  public:
   TmbbsAreaSource(std::string host_path, std::string list_path);
