@@ -16,6 +16,7 @@
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
 #include "run/fatal.h"
+#include "run/poster.h"
 #include "run/once_a_day.h"
 #include "support/charset.h"
 #include "support/dos_words.h"
@@ -68,7 +69,8 @@ std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
 // numbers_taken counts the numbers handed out per *.MSG directory so far.
 PreviewBlock preview_block(int number, const MessageDefinition& definition,
                            const OutgoingMessage& message, const PreviewDate& date,
-                           const GeneralSettings& settings, const ToolOptions& options,
+                           const GeneralSettings& settings, const AreaSourceMade& areas,
+                           const ToolOptions& options,
                            std::map<std::string, int32_t>& numbers_taken) {
   PreviewBlock block;
   block.number = number;
@@ -77,6 +79,9 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.not_due_reason = why_not_due(definition.send_date, date.day, date.month, date.weekday);
   }
   block.recipient = recipient_text(message);
+  if (message.address_from_area) {
+    block.sender = message.sender_address + ", the area's own address (no SENDERADDRESS)";
+  }
   bool include_usable = true;
   bool base_opens = false;  // the run's opening of the base would succeed
   FidoAddress written;
@@ -96,10 +101,18 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.area =
         message.area.empty()
             ? "none given; a run prints \"No AREA given, message skipped\""
-            : message.area + ", not in the area list " + disk_path(settings.area_list_file);
+            : message.area + ", not in the area list " + disk_path(areas.source->file());
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
+  } else if (message.refusal != AreaRefusal::kNone) {
+    block.area = message.area + ", " + std::string(area_refusal_text(message.refusal)) + " (" +
+                 place_text(message.area_defined_at) + "); a run prints \"" +
+                 refusal_console_line(message) + "\"";
+    block.problem = "the area is " + std::string(area_refusal_text(message.refusal));
   } else {
     block.area = message.area;
+    if (!settings.areas.empty() && !message.area_defined_at.file.empty()) {
+      block.area += " (" + place_text(message.area_defined_at) + ")";
+    }
     const BaseLocation location = base_location(message);
     int32_t& taken = numbers_taken[resolved_base_path(location)];
     const BaseInspection base = inspect_base(location, taken);
@@ -194,7 +207,7 @@ int run_dry_run(const ToolOptions& options) {
     }
 
     const PreviewBlock block =
-        preview_block(number, definition, message, date, settings, options, numbers_taken);
+        preview_block(number, definition, message, date, settings, areas, options, numbers_taken);
     if (block.due) ++due_count;
     if (!block.problem.empty()) ++failed_count;
     if (!block.stops_run.empty()) stopped_at = number;

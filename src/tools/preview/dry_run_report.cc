@@ -39,6 +39,7 @@ void print_preview_block(const PreviewBlock& block) {
   }
   output_line(head);
   field("to", block.recipient);
+  field("from", block.sender);
   field("area", block.area);
   field("base", block.base);
   field("number", block.next_number);

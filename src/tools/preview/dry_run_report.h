@@ -11,6 +11,7 @@ struct PreviewBlock {
   bool due = false;
   std::string not_due_reason;     // why not, when not due
   std::string recipient;          // name and address
+  std::string sender;             // the sender's address when it comes from the area; or empty
   std::string area;               // the area as the run looks it up, with a note
   std::string base;               // kind, resolved path, and what was found there
   std::string next_number;        // the number a *.MSG message would get; may be empty
