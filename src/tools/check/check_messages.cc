@@ -210,7 +210,13 @@ void check_message(CheckContext& context, int number) {
                          definition.converted ? definition.code_page : std::string());
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
-  if (read.count("SENDERADDRESS") == 0) {
+  OutgoingMessage message;
+  const bool prepared = prepare_as_run(context, definition, message);
+  if (read.count("SENDERADDRESS") == 0 && prepared && message.address_from_area) {
+    findings.note(header_line, "no SENDERADDRESS: the run sends from the area's own address " +
+                                   message.sender_address + " (" +
+                                   place_text(message.area_defined_at) + ")");
+  } else if (read.count("SENDERADDRESS") == 0) {
     findings.warning(header_line,
                      "no SENDERADDRESS: the run writes 0:0/0 and a MSGID without "
                      "an address");
@@ -243,8 +249,7 @@ void check_message(CheckContext& context, int number) {
       note_include_byte_order_mark(context, definition.include_file, line);
     }
   }
-  OutgoingMessage message;
-  if (!prepare_as_run(context, definition, message)) return;
+  if (!prepared) return;
   check_area(context, read, header_line, message);
   check_subject(context, read, message);
 }

@@ -58,6 +58,7 @@ int run_check(const ToolOptions& options) {
     // What the run will see comes from the run's own reading of the same lines.
     check_general(context);
     if (context.general_line != 0) {
+      check_areas(context);
       check_messages(context);
       check_charset(context);
     }

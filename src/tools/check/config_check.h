@@ -55,6 +55,9 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
 size_t stored_length(std::string_view value, std::string_view code_page);
 // [General]: the three keys and NUMMSGS.
 void check_general(CheckContext& context);
+// AREAS: the source it names, read as the run reads it; its faults and notes at their
+// FILE:LINE in the tosser's files.
+void check_areas(CheckContext& context);
 // [MESSAGE-1] up to NUMMSGS, and sections beyond it.
 void check_messages(CheckContext& context);
 // Character sets: UTF-8 text and CHARSET, characters a code page has not, CODEPAGE names
