@@ -52,7 +52,8 @@ const BaseKindRow& row_of(BaseKind kind) {
 }  // namespace
 
 std::string_view base_kind_name(BaseKind kind, bool is_netmail) {
-  if (is_netmail) return "netmail directory";
+  // A netmail area kept in a JAM or Squish base is named by its kind.
+  if (is_netmail && kind == BaseKind::kMsgDir) return "netmail directory";
   return row_of(kind).name;
 }
 

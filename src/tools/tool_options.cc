@@ -16,9 +16,9 @@ struct OptionWord {
 };
 
 constexpr OptionWord kOptionWords[] = {
-    {"--dry-run", 0}, {"-n", 0},      {"--date", 1},       {"--verbose", 0},
-    {"-v", 0},        {"--check", 0}, {"--list", 1},       {"--read", 2},
-    {"--json", 0},    {"--all", 0},   {"--no-kludges", 0}, {"--create", 1},
+    {"--dry-run", 0},    {"-n", 0},       {"--date", 1},  {"--verbose", 0}, {"-v", 0},
+    {"--check", 0},      {"--list", 1},   {"--read", 2},  {"--json", 0},    {"--all", 0},
+    {"--no-kludges", 0}, {"--create", 1}, {"--areas", 0},
 };
 
 const OptionWord* find_option(std::string_view word) {
@@ -49,6 +49,8 @@ std::string_view mode_option(ToolMode mode) {
       return "--read";
     case ToolMode::kCreate:
       return "--create";
+    case ToolMode::kAreas:
+      return "--areas";
     case ToolMode::kNone:
       break;
   }
@@ -126,6 +128,8 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     } else if (name == "--create") {
       set_mode(options, ToolMode::kCreate, word);
       if (!values.empty()) options.target = values[0];
+    } else if (name == "--areas") {
+      set_mode(options, ToolMode::kAreas, word);
     } else if (name == "--date") {
       if (!values.empty()) options.date = values[0];
     } else if (name == "--verbose" || name == "-v") {
@@ -142,7 +146,7 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     fail(run_option + " goes with a run, not with " + std::string(mode_option(options.mode)));
   }
   if (options.mode == ToolMode::kNone)
-    fail("no action given (--dry-run, --check, --list, --read or --create)");
+    fail("no action given (--dry-run, --check, --list, --read, --create or --areas)");
   if (options.mode != ToolMode::kDryRun && (!options.date.empty() || options.verbose)) {
     fail("--date and --verbose go with --dry-run only");
   }

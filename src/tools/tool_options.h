@@ -8,7 +8,7 @@
 
 namespace quelp {
 
-enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead, kCreate };
+enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead, kCreate, kAreas };
 
 struct ToolOptions {
   ToolMode mode = ToolMode::kNone;

@@ -27,6 +27,8 @@ int run_tool(const ToolOptions& options) {
       return run_read(options);
     case ToolMode::kCreate:
       return run_create(options);
+    case ToolMode::kAreas:
+      return run_areas(options);
     case ToolMode::kNone:
       break;
   }

@@ -60,7 +60,8 @@ const std::string kHelp =
          "  --check             check the configuration and the area list (FILE:LINE: lines)",
          "  --list AREA|PATH    list the messages of an area's base, or of a base by its path",
          "  --read AREA NUMBER  show one message of an area's base",
-         "  --json              with --list or --read: print JSON",
+         "  --areas             list the areas the configuration's area source defines",
+         "  --json              with --list, --read or --areas: print JSON",
          "  --no-kludges        with --read: leave out the control lines",
          "  --all               with --list: show deleted messages too",
          "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr (JAM) or PATH/"});

@@ -78,7 +78,7 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
     const char* error;
   } cases[] = {
       {{"--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --create or --areas)"},
       {{"--create"}, "--create needs a value"},
       {{"--list", "A", "--create", "B"}, "--create cannot be combined with the option before it"},
       {{"--check", "--bogus"}, "unknown option --bogus"},
@@ -97,7 +97,7 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--list", "LOCAL", "--force"}, "--force goes with a run, not with --list"},
       {{"--strict", "-f", "--create", "LOCAL"}, "--strict goes with a run, not with --create"},
       {{"--strict", "--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --create or --areas)"},
       // An empty value names nothing: never today, nor the current directory.
       {{"-n", "--date="}, "--date has an empty value"},
       {{"-n", "--date", ""}, "--date has an empty value"},

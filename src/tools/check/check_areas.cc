@@ -17,17 +17,16 @@ void check_areas(CheckContext& context) {
     return;
   }
   AreaSource& source = *context.areas.source;
-  const std::string named =
-      "AREAS " + std::string(source.format_name()) + " " + source.file();
+  const std::string named = "AREAS " + std::string(source.format_name()) + " " + source.file();
   if (const std::optional<AreaSourceFault> fault = source.load()) {
     const std::string stops = "a run stops with \"" + fatal_line(fault_failure(*fault)) + "\"";
     if (fault->where.file.empty()) {
-      findings.error(line, named + " cannot be read (" + dos_code_words(fault->code) + "); " +
-                               stops);
+      findings.error(line,
+                     named + " cannot be read (" + dos_code_words(fault->code) + "); " + stops);
     } else {
-      findings.error_in(fault->where.file, static_cast<int>(fault->where.line),
-                        fault->what + (fault->path.empty() ? "" : " " + fault->path) + "; " +
-                            stops);
+      findings.error_in(
+          fault->where.file, static_cast<int>(fault->where.line),
+          fault->what + (fault->path.empty() ? "" : " " + fault->path) + "; " + stops);
     }
     return;
   }

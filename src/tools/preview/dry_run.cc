@@ -16,8 +16,8 @@
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
 #include "run/fatal.h"
-#include "run/poster.h"
 #include "run/once_a_day.h"
+#include "run/poster.h"
 #include "support/charset.h"
 #include "support/dos_words.h"
 #include "support/platform.h"
@@ -98,10 +98,9 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     ", message skipped\"";
   }
   if (message.area_missing) {
-    block.area =
-        message.area.empty()
-            ? "none given; a run prints \"No AREA given, message skipped\""
-            : message.area + ", not in the area list " + disk_path(areas.source->file());
+    block.area = message.area.empty()
+                     ? "none given; a run prints \"No AREA given, message skipped\""
+                     : message.area + ", not in the area list " + disk_path(areas.source->file());
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else if (message.refusal != AreaRefusal::kNone) {
     block.area = message.area + ", " + std::string(area_refusal_text(message.refusal)) + " (" +

@@ -134,12 +134,10 @@ bool json_available() {
   return true;
 }
 
-namespace {
-
 // The library escapes the C0 controls but writes DEL and the C1 controls (U+0080..U+009F)
 // as they are, for a script to pass on to a terminal; they become \u007f, \u0080... here.
 // Both can only stand inside a string of the dumped text, which is well-formed UTF-8.
-std::string with_controls_escaped(const std::string& dumped) {
+std::string escaped_json_controls(const std::string& dumped) {
   std::string out;
   out.reserve(dumped.size());
   for (size_t i = 0; i < dumped.size(); ++i) {
@@ -160,8 +158,6 @@ std::string with_controls_escaped(const std::string& dumped) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string message_json(const MessageView& view, bool with_text, bool show_control) {
   nlohmann::ordered_json object;
@@ -188,7 +184,7 @@ std::string message_json(const MessageView& view, bool with_text, bool show_cont
     object["text"] = std::move(text);
   }
   // The text is UTF-8 after conversion; anything else would be replaced, never thrown.
-  return with_controls_escaped(
+  return escaped_json_controls(
       object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
@@ -200,6 +196,10 @@ bool json_available() {
 
 std::string message_json(const MessageView&, bool, bool) {
   return "";
+}
+
+std::string escaped_json_controls(const std::string& dumped) {
+  return dumped;
 }
 
 #endif
