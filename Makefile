@@ -41,6 +41,8 @@ bench: build-bench
 
 example: build
 	bash examples/run-example.sh build/quelp
+	@echo
+	bash examples/run-node-example.sh build/quelp husky
 
 test-normal: configure-tests
 	cmake --build build -j $(JOBS)
