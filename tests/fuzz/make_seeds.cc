@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string repo = argv[1], corpus = argv[2];
-  for (const char* target : {"config", "area_list", "jam_reader", "msg_reader", "posting"}) {
+  for (const char* target :
+       {"config", "area_list", "area_sources", "jam_reader", "msg_reader", "posting"}) {
     std::filesystem::create_directories(corpus + "/" + target);
   }
   const std::string config = read_file(repo + "/examples/QUELP.CFG");
@@ -126,6 +127,14 @@ int main(int argc, char** argv) {
   write_file(corpus + "/area_list/msg-area", "LOCAL\n" + area_list);
   write_file(corpus + "/area_list/missing-area", "NONE\n" + area_list);
   write_file(corpus + "/area_list/byte-order-mark", "LOCAL\n" + byte_order_mark + area_list);
+  // The first byte picks the format: 0 fidoconfig, 1 crashmail.prefs, 2 AREAS.BBS.
+  write_file(corpus + "/area_sources/fidoconfig",
+             std::string(1, '\0') + read_file(repo + "/examples/husky/config") +
+                 read_file(repo + "/examples/husky/areas.inc"));
+  write_file(corpus + "/area_sources/crashmail",
+             "\1" + read_file(repo + "/examples/crashmail/crashmail.prefs"));
+  write_file(corpus + "/area_sources/areasbbs",
+             "\2Origin\n$/f/squish TAG.ONE 2:5020/1\n!/f/jam TAG.TWO\n#PASS PASS\n");
   write_file(corpus + "/posting/example", example_sections(config));
   write_file(corpus + "/posting/every-area",
              "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA QUELP.TEST\nINCLUDE rules.txt\nMSGTEXT jam\n"

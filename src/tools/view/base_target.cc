@@ -86,6 +86,11 @@ TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {
                                                : source_failure_text(*failure));
   }
   if (message.area_missing) return TagLookup{TagFound::kNotFound, std::nullopt};
+  if (message.refusal == AreaRefusal::kPassthrough) {
+    // Nothing to read or make: the tosser keeps no base for it.
+    return no_configuration(0, "area " + tag + " is a pass-through area (" +
+                                   place_text(message.area_defined_at) + "): it has no base");
+  }
   target.kind = message.kind;
   target.is_netmail = message.is_netmail;
   target.area = tag;
