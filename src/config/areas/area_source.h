@@ -125,4 +125,14 @@ class AreaSource {
   std::vector<AreaSourceNote> notes_;
 };
 
+// A source read from the one file it is made with (and what that file includes).
+class FileAreaSource : public AreaSource {
+ public:
+  explicit FileAreaSource(std::string path) : path_(std::move(path)) {}
+  const std::string& file() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace quelp

@@ -10,12 +10,12 @@ std::optional<AreaSourceFault> AreasBbsAreaSource::read(std::vector<AreaEntry>& 
                                                         std::vector<AreaSourceNote>& notes) {
   std::vector<std::string> lines;
   if (std::optional<AreaSourceFault> fault =
-          read_numbered_lines(path_, "reading areas.bbs", lines)) {
+          read_numbered_lines(file(), "reading areas.bbs", lines)) {
     return fault;
   }
   // Line 1 is the origin line.
   for (size_t i = 1; i < lines.size(); ++i) {
-    const SourcePlace place{path_, static_cast<uint32_t>(i + 1)};
+    const SourcePlace place{file(), static_cast<uint32_t>(i + 1)};
     const std::string_view text = trim_blanks(lines[i]);
     if (text.empty() || text.front() == ';') continue;
     const std::vector<std::string> words = split_words(text);

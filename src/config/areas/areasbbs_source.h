@@ -10,18 +10,14 @@
 
 namespace quelp {
 
-class AreasBbsAreaSource : public AreaSource {
+class AreasBbsAreaSource : public FileAreaSource {
  public:
-  explicit AreasBbsAreaSource(std::string path) : path_(std::move(path)) {}
+  using FileAreaSource::FileAreaSource;
   std::string_view format_name() const override { return "AREASBBS"; }
-  const std::string& file() const override { return path_; }
 
  protected:
   std::optional<AreaSourceFault> read(std::vector<AreaEntry>& areas,
                                       std::vector<AreaSourceNote>& notes) override;
-
- private:
-  std::string path_;
 };
 
 }  // namespace quelp

@@ -22,11 +22,11 @@ std::optional<AreaSourceFault> CrashmailAreaSource::read(std::vector<AreaEntry>&
                                                          std::vector<AreaSourceNote>& notes) {
   std::vector<std::string> lines;
   if (std::optional<AreaSourceFault> fault =
-          read_numbered_lines(path_, "reading crashmail configuration", lines)) {
+          read_numbered_lines(file(), "reading crashmail configuration", lines)) {
     return fault;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    const SourcePlace place{path_, static_cast<uint32_t>(i + 1)};
+    const SourcePlace place{file(), static_cast<uint32_t>(i + 1)};
     const std::string_view text = trim_blanks(lines[i]);
     if (text.empty() || text.front() == ';') continue;
     const std::vector<std::string> words = split_words(text, true);

@@ -8,18 +8,14 @@
 
 namespace quelp {
 
-class CrashmailAreaSource : public AreaSource {
+class CrashmailAreaSource : public FileAreaSource {
  public:
-  explicit CrashmailAreaSource(std::string path) : path_(std::move(path)) {}
+  using FileAreaSource::FileAreaSource;
   std::string_view format_name() const override { return "CRASHMAIL"; }
-  const std::string& file() const override { return path_; }
 
  protected:
   std::optional<AreaSourceFault> read(std::vector<AreaEntry>& areas,
                                       std::vector<AreaSourceNote>& notes) override;
-
- private:
-  std::string path_;
 };
 
 }  // namespace quelp

@@ -22,20 +22,30 @@ struct Condition {
   bool after_else = false;
 };
 
-// "*" any run of characters, "?" any one; letters without their case.
+// "*" any run of characters, "?" any one; letters without their case. Going back only
+// to the last "*" keeps the match linear in the lengths for every pattern.
 bool wildcard_match(std::string_view text, std::string_view pattern) {
-  if (pattern.empty()) return text.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= text.size(); ++skip) {
-      if (wildcard_match(text.substr(skip), pattern.substr(1))) return true;
+  size_t t = 0;
+  size_t p = 0;
+  size_t star = std::string_view::npos;  // the last "*" met, and where its run began
+  size_t star_text = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_text = t;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || to_lower_char(pattern[p]) == to_lower_char(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_text;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (text.empty()) return false;
-  if (pattern.front() != '?' && to_lower_char(pattern.front()) != to_lower_char(text.front())) {
-    return false;
-  }
-  return wildcard_match(text.substr(1), pattern.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 // The path with "." and ".." steps and doubled separators taken out, absolute from the

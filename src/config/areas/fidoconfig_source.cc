@@ -80,7 +80,7 @@ bool is_path_word(std::string_view word) {
 std::optional<AreaSourceFault> FidoconfigAreaSource::read(std::vector<AreaEntry>& areas,
                                                           std::vector<AreaSourceNote>& notes) {
   std::vector<FidoconfigLine> lines;
-  if (std::optional<AreaSourceFault> fault = read_fidoconfig_lines(path_, lines, notes)) {
+  if (std::optional<AreaSourceFault> fault = read_fidoconfig_lines(file(), lines, notes)) {
     return fault;
   }
   // The defaults of echo, bad and dupe areas: none at all gives Squish; after any

@@ -8,18 +8,14 @@
 
 namespace quelp {
 
-class FidoconfigAreaSource : public AreaSource {
+class FidoconfigAreaSource : public FileAreaSource {
  public:
-  explicit FidoconfigAreaSource(std::string path) : path_(std::move(path)) {}
+  using FileAreaSource::FileAreaSource;
   std::string_view format_name() const override { return "FIDOCONFIG"; }
-  const std::string& file() const override { return path_; }
 
  protected:
   std::optional<AreaSourceFault> read(std::vector<AreaEntry>& areas,
                                       std::vector<AreaSourceNote>& notes) override;
-
- private:
-  std::string path_;
 };
 
 // Where husky's tools look for their configuration when none is named: the file that
