@@ -76,8 +76,9 @@ class Reader {
       : lines_(lines), notes_(notes) {
     // As husky's parser has them: the system, and the module, which for a program that
     // is none of husky's is one blank.
-    variables_["OS"] = "UNIX";
-    variables_["MODULE"] = " ";
+    // (Appended rather than assigned: GCC 12 warns falsely on assigning a literal here.)
+    variables_["OS"].append("UNIX");
+    variables_["MODULE"].append(" ");
   }
 
   std::optional<AreaSourceFault> read_file(const std::string& path, const SourcePlace& from);
@@ -165,7 +166,9 @@ std::string Reader::substitute(std::string_view text, const SourcePlace& place) 
       if (std::optional<std::string> value = variable(inner)) {
         result += *value;
       } else {
-        notes_.push_back({"[" + std::string(inner) + "] is not set: taken as empty", place});
+        std::string what(1, '[');
+        what.append(inner).append("] is not set: taken as empty");
+        notes_.push_back({std::move(what), place});
       }
     } else if (trim_blanks(inner) == "pwd") {
       result += platform_current_directory();

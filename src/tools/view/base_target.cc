@@ -39,8 +39,9 @@ namespace {
 
 // "reading fidoconfig /etc/fido/config: file not found"
 std::string source_failure_text(const IoFailure& failure) {
-  return failure.what + (failure.path.empty() ? "" : " " + disk_path(failure.path)) + ": " +
-         error_text(failure.code);
+  std::string text = failure.what;
+  if (!failure.path.empty()) text.append(" ").append(disk_path(failure.path));
+  return text.append(": ").append(error_text(failure.code));
 }
 
 }  // namespace
