@@ -1,13 +1,15 @@
 // The check of [General].
-#include "tools/check/config_check.h"
+#include "run/console_lines.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
 
 namespace quelp {
 
 namespace {
 
-constexpr char kGeneralError[] =
-    "a run prints \"There is an error in the [General] part of the config file\"";
+std::string general_error_outcome() {
+  return "a run prints " + quoted_line(kGeneralErrorLine);
+}
 
 std::string quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -55,7 +57,7 @@ void check_general(CheckContext& context, ConfigFile& config) {
   context.message_count = context.settings.message_count;
   context.general_complete = !config.error;
   if (header < 0) {
-    findings.error(0, std::string("no [General] section; ") + kGeneralError);
+    findings.error(0, "no [General] section; " + general_error_outcome());
     return;
   }
   context.general_line = line_number_of(context, static_cast<size_t>(header));
@@ -66,7 +68,8 @@ void check_general(CheckContext& context, ConfigFile& config) {
     if (key.section != SectionKind::kGeneral || !key.required) continue;
     const std::string name(key.name);
     if (read.count(name) == 0) {
-      findings.error(context.general_line, "[General] has no " + name + "; " + kGeneralError);
+      findings.error(context.general_line,
+                     "[General] has no " + name + "; " + general_error_outcome());
     }
   }
   if (read.count("NUMMSGS") != 0) {

@@ -5,9 +5,8 @@
 #include "config/simple_address.h"
 #include "jam/jam_base_state.h"
 #include "msgdir/stored_message.h"
-#include "tools/create/base_create.h"
 #include "run/base_readiness.h"
-#include "tools/check/config_check.h"
+#include "run/console_lines.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
@@ -15,6 +14,8 @@
 #include "support/platform.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
+#include "tools/create/base_create.h"
 
 namespace quelp {
 
@@ -121,15 +122,12 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   const int line = at == read.end() ? header_line : at->second;
   if (message.area_missing) {
     if (message.area.empty()) {
-      context.findings.error(line,
-                             "no AREA: when due, a run prints \"No AREA given, message "
-                             "skipped\"");
+      context.findings.error(line, "no AREA: when due, a run prints " + quoted_line(kNoAreaLine));
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
                                        disk_path(context.settings.area_list_file) +
-                                       ": when due, a run "
-                                       "prints \"Area " +
-                                       message.area + " not found in area list, message skipped\"");
+                                       ": when due, a run prints " +
+                                       quoted_line(area_not_found_line(message.area)));
     }
     return;
   }
@@ -221,8 +219,8 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
                                "; a run stops with a fatal error opening it");
     } else if (!problem.empty()) {
       findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem +
-                                 "; a run prints \"Include file doesn't exist\" and posts the "
-                                 "message without it");
+                                 "; a run prints " + quoted_line(kIncludeMissingLine) +
+                                 " and posts the message without it");
     } else {
       note_include_byte_order_mark(context, definition.include_file, line);
     }

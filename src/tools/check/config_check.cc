@@ -2,11 +2,12 @@
 // what a run would trip over, and prints one FILE:LINE: line per finding.
 #include "tools/check/config_check.h"
 
+#include "run/console_lines.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
-#include "tools/tools.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
+#include "tools/tools.h"
 
 namespace quelp {
 
@@ -29,7 +30,8 @@ int run_check(const ToolOptions& options) {
     if (config.failure()) {
       context.findings.error(0, "a run stops with \"" + fatal_line(*config.failure()) + "\"");
     } else if (config.error) {
-      context.findings.error(0, "cannot be opened; a run prints \"Error opening configfile...\"");
+      context.findings.error(
+          0, "cannot be opened; a run prints " + quoted_line(kConfigUnreadableLine));
     } else {
       check_general(context, config);
       if (context.general_line != 0) {

@@ -12,20 +12,21 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "tools/create/base_create.h"
 #include "run/base_readiness.h"
-#include "tools/preview/dry_run_report.h"
+#include "run/console_lines.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
 #include "run/once_a_day.h"
 #include "run/poster.h"
-#include "tools/preview/preview_base.h"
-#include "tools/preview/preview_date.h"
-#include "tools/tools.h"
 #include "support/charset.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
+#include "tools/create/base_create.h"
+#include "tools/preview/dry_run_report.h"
+#include "tools/preview/preview_base.h"
+#include "tools/preview/preview_date.h"
+#include "tools/tools.h"
 
 namespace quelp {
 
@@ -104,15 +105,13 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     format_address(message.dest_address);
   }
   if (message.code_page_unknown) {
-    block.problem = "unknown CODEPAGE " + message.unknown_code_page +
-                    "; a run prints \"Unknown CODEPAGE " + message.unknown_code_page +
-                    ", message skipped\"";
+    block.problem = "unknown CODEPAGE " + message.unknown_code_page + "; a run prints " +
+                    quoted_line(unknown_code_page_line(message.unknown_code_page));
   }
   if (message.area_missing) {
-    block.area =
-        message.area.empty()
-            ? "none given; a run prints \"No AREA given, message skipped\""
-            : message.area + ", not in the area list " + disk_path(settings.area_list_file);
+    block.area = message.area.empty() ? "none given; a run prints " + quoted_line(kNoAreaLine)
+                                      : message.area + ", not in the area list " +
+                                            disk_path(settings.area_list_file);
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
@@ -171,8 +170,8 @@ int run_dry_run(const ToolOptions& options) {
   read_general_settings(config, settings);
   if (config.error) {
     error_output_line("quelp: " + options.config_path +
-                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints \"There is an "
-                      "error in the [General] part of the config file\"");
+                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints " +
+                      quoted_line(kGeneralErrorLine));
     return 1;
   }
   output_line("Dry run of " + options.config_path + " for " + preview_date_text(date) +

@@ -1,0 +1,43 @@
+// The fixed lines the run prints on the console, named once: the run prints them, and the
+// previews and the check quote them when they tell what a run would do.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelp {
+
+// The end of a run that is not forced on a day it already ran.
+inline constexpr std::string_view kAlreadyRanLine = "Already ran today, so skipping now.";
+// The configuration file could not be opened as a file to read.
+inline constexpr std::string_view kConfigUnreadableLine = "Error opening configfile...";
+// [General] or one of its needed keys is missing.
+inline constexpr std::string_view kGeneralErrorLine =
+    "There is an error in the [General] part of the config file";
+// Work on the messages starts.
+inline constexpr std::string_view kWorkingLine = "Quelp: working...";
+// The run stopped before storing any message, and the stamp is as it was before.
+inline constexpr std::string_view kNothingPostedLine =
+    "Nothing was posted; the stamp is left as it was";
+
+// A due message's own lines. The run rings the bell after the two error lines (one bell
+// after the include line, two after the base's).
+inline constexpr std::string_view kWritingLineStart = "Writing msg to : ";
+inline constexpr std::string_view kBaseOpenErrorLine = "Error opening msg-base...";
+inline constexpr std::string_view kIncludeMissingLine = "Include file doesn't exist";
+inline constexpr std::string_view kNoAreaLine = "No AREA given, message skipped";
+
+inline std::string area_not_found_line(std::string_view area) {
+  return "Area " + std::string(area) + " not found in area list, message skipped";
+}
+
+inline std::string unknown_code_page_line(std::string_view code_page) {
+  return "Unknown CODEPAGE " + std::string(code_page) + ", message skipped";
+}
+
+// A line in double quotes, the way the tools quote what a run prints.
+inline std::string quoted_line(std::string_view line) {
+  return "\"" + std::string(line) + "\"";
+}
+
+}  // namespace quelp
