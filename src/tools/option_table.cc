@@ -82,7 +82,10 @@ std::string shown_names(const ToolOption& option) {
   std::string names;
   if (!option.short_flag.empty()) names = std::string(option.short_flag) + ", ";
   names += option.flag;
-  if (!option.value_names.empty()) names += " " + std::string(option.value_names);
+  if (!option.value_names.empty()) {
+    names += option.value_optional ? " [" + std::string(option.value_names) + "]"
+                                   : " " + std::string(option.value_names);
+  }
   return names;
 }
 
@@ -102,6 +105,7 @@ constexpr bool rows_are_whole() {
       if (option.values[v] == nullptr) return false;
     }
     if (option.value_problem != nullptr && count == 0) return false;
+    if (option.value_optional && (count != 1 || option.value_problem == nullptr)) return false;
   }
   return true;
 }
@@ -124,9 +128,9 @@ std::string listed(const std::vector<std::string_view>& words, std::string_view 
   return text;
 }
 
-const ToolOption* find_option(std::string_view word) {
+const ToolOption* find_option(std::string_view word, std::span<const ToolOption> table) {
   std::string_view name = word.substr(0, word.find('='));
-  for (const ToolOption& option : kToolOptions) {
+  for (const ToolOption& option : table) {
     if (option.flag == name && (name == word || name.starts_with("--"))) return &option;
     if (!option.short_flag.empty() && option.short_flag == word) return &option;
   }
@@ -134,9 +138,10 @@ const ToolOption* find_option(std::string_view word) {
 }
 
 // The flags of the options that go with the tool only.
-std::vector<std::string_view> only_with(std::string_view tool_flag) {
+std::vector<std::string_view> only_with(std::string_view tool_flag,
+                                        std::span<const ToolOption> table) {
   std::vector<std::string_view> flags;
-  for (const ToolOption& option : kToolOptions) {
+  for (const ToolOption& option : table) {
     if (option.only_with == tool_flag) flags.push_back(option.flag);
   }
   return flags;
@@ -146,12 +151,17 @@ std::vector<std::string_view> only_with(std::string_view tool_flag) {
 
 bool uses_tool_options(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
-    if (find_option(parameter) != nullptr) return true;
+    if (find_option(parameter, kToolOptions) != nullptr) return true;
   }
   return false;
 }
 
 ToolCommand parse_tool_options(const std::vector<std::string>& parameters) {
+  return parse_tool_options(parameters, kToolOptions);
+}
+
+ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
+                               std::span<const ToolOption> table) {
   ToolCall call;
   ToolOptions& options = call.options;
   options.config_path = std::string(kDefaultConfigPath);
@@ -164,7 +174,7 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters) {
   std::vector<const ToolOption*> given;
   for (size_t i = 0; i < parameters.size(); ++i) {
     const std::string& word = parameters[i];
-    const ToolOption* option = find_option(word);
+    const ToolOption* option = find_option(word, table);
     if (option == nullptr) {
       if (word == "-h" || word == "--help" || word == "/?") {
         help = true;
@@ -191,12 +201,19 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters) {
       }
       values.push_back(word.substr(equals + 1));
     }
-    while (static_cast<int>(values.size()) < wanted) {
-      if (i + 1 >= parameters.size()) {
-        fail(flag + " needs " + (wanted == 1 ? "a value" : std::to_string(wanted) + " values"));
-        break;
+    if (option->value_optional) {
+      if (values.empty() && i + 1 < parameters.size() &&
+          !option->value_problem(parameters[i + 1])) {
+        values.push_back(parameters[++i]);
       }
-      values.push_back(parameters[++i]);
+    } else {
+      while (static_cast<int>(values.size()) < wanted) {
+        if (i + 1 >= parameters.size()) {
+          fail(flag + " needs " + (wanted == 1 ? "a value" : std::to_string(wanted) + " values"));
+          break;
+        }
+        values.push_back(parameters[++i]);
+      }
     }
     // "--date=" or "--list ''" names nothing: a mistake, never today or the current
     // directory.
@@ -219,7 +236,7 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters) {
   }
   if (call.tool == nullptr) {
     std::vector<std::string_view> tools;
-    for (const ToolOption& option : kToolOptions) {
+    for (const ToolOption& option : table) {
       if (option.entry != nullptr) tools.push_back(option.flag);
     }
     fail("no action given (" + listed(tools, " or ") + ")");
@@ -227,11 +244,12 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters) {
   for (const ToolOption* option : given) {
     if (call.tool != nullptr && !option->only_with.empty() &&
         option->only_with != call.tool->flag) {
-      fail(listed(only_with(option->only_with), " and ") + " go with " +
+      const std::vector<std::string_view> flags = only_with(option->only_with, table);
+      fail(listed(flags, " and ") + (flags.size() == 1 ? " goes with " : " go with ") +
            std::string(option->only_with) + " only");
     }
   }
-  for (const ToolOption& option : kToolOptions) {
+  for (const ToolOption& option : table) {
     if (option.value_problem == nullptr) continue;
     const std::string& value = options.*(option.values[0]);
     if (value.empty()) continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,9 @@ struct ToolOption {
   bool ToolOptions::*setting = nullptr;  // the detail a switch turns on
   std::string ToolOptions::*values[2] = {};  // where its values go, in order
   std::string_view only_with = {};           // the tool's flag it goes with; empty: any
+  // Its one value may be left out: then it is given as "--flag=VALUE", or as the next
+  // word when the value check below accepts that word (else the word is read on its own).
+  bool value_optional = false;
   // What is wrong with its value, if anything; checked once the line is read.
   std::optional<std::string> (*value_problem)(std::string_view value) = nullptr;
 };
@@ -54,6 +58,9 @@ bool uses_tool_options(const std::vector<std::string>& parameters);
 // nor option values name the configuration file (at most one). Nothing on disk is looked
 // at.
 ToolCommand parse_tool_options(const std::vector<std::string>& parameters);
+// The same by another table (the tests' own).
+ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
+                               std::span<const ToolOption> table);
 
 // The option list shown below the usage screen: every option of the program, the run's
 // and the tools', one line each.

@@ -154,6 +154,73 @@ TEST(OptionTableTest, MistakesAreDescribed) {
   }
 }
 
+// A table of the test's own: the rules of the parser hold for any rows.
+std::optional<std::string> month_problem(std::string_view value) {
+  if (value.size() == 7 && value[4] == '-') return std::nullopt;
+  return std::string(value) + " is no month";
+}
+int month_entry(const ToolOptions&) {
+  return 0;
+}
+int other_entry(const ToolOptions&) {
+  return 0;
+}
+constexpr ToolOption kTestTable[] = {
+    {.flag = "--month",
+     .value_names = "YYYY-MM",
+     .entry = month_entry,
+     .values = {&ToolOptions::date},
+     .value_optional = true,
+     .value_problem = month_problem},
+    {.short_flag = "-w",
+     .flag = "--wide",
+     .setting = &ToolOptions::verbose,
+     .only_with = "--month"},
+    {.flag = "--other", .entry = other_entry},
+};
+
+TEST(OptionTableTest, AnyTableDrivesTheRules) {
+  const struct {
+    std::vector<std::string> parameters;
+    ToolEntry entry;
+    const char* date;
+    const char* config_path;
+  } calls[] = {
+      {{"--month"}, month_entry, "", "QUELP.CFG"},
+      {{"--month", "2026-03"}, month_entry, "2026-03", "QUELP.CFG"},
+      {{"--month", "my.cfg"}, month_entry, "", "my.cfg"},  // no month: the configuration
+      {{"my.cfg", "--month=2026-03", "-w"}, month_entry, "2026-03", "my.cfg"},
+      {{"--other", "2026-03"}, other_entry, "", "2026-03"},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.parameters.back());
+    const ToolCommand command = parse_tool_options(c.parameters, kTestTable);
+    const ToolCall* call = std::get_if<ToolCall>(&command);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->tool->entry, c.entry);
+    EXPECT_EQ(call->options.date, c.date);
+    EXPECT_EQ(call->options.config_path, c.config_path);
+  }
+  const struct {
+    std::vector<std::string> parameters;
+    const char* mistake;
+  } mistakes[] = {
+      {{"--month=March"}, "--month March is no month"},
+      {{"--month="}, "--month has an empty value"},
+      {{"-w"}, "no action given (--month or --other)"},
+      {{"--other", "--wide"}, "--wide goes with --month only"},
+      {{"--month", "--other"}, "--other cannot be combined with the option before it"},
+      {{"--wide=yes", "--month"}, "--wide takes no value"},
+  };
+  for (const auto& c : mistakes) {
+    SCOPED_TRACE(c.mistake);
+    const ToolCommand command = parse_tool_options(c.parameters, kTestTable);
+    const CommandLineMistake* found = std::get_if<CommandLineMistake>(&command);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->words, c.mistake);
+  }
+}
+
 // The option list is printed from the table; these are its bytes, usage screen first, for
 // every spelling of the help request among the tools' options.
 TEST(OptionTableTest, TheOptionListOnTheConsole) {
