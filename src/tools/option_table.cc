@@ -172,6 +172,7 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
   };
   std::string run_option;  // the first of the options that only a run takes
   std::vector<const ToolOption*> given;
+  std::vector<std::string> last_values(table.size());  // per row: the value given last
   for (size_t i = 0; i < parameters.size(); ++i) {
     const std::string& word = parameters[i];
     const ToolOption* option = find_option(word, table);
@@ -229,6 +230,7 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
     }
     if (option->setting != nullptr) options.*(option->setting) = true;
     for (size_t v = 0; v < values.size(); ++v) options.*(option->values[v]) = values[v];
+    if (!values.empty()) last_values[static_cast<size_t>(option - table.data())] = values[0];
   }
   if (help) return OptionListRequest{};
   if (!run_option.empty() && call.tool != nullptr) {
@@ -249,10 +251,10 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
            std::string(option->only_with) + " only");
     }
   }
-  for (const ToolOption& option : table) {
-    if (option.value_problem == nullptr) continue;
-    const std::string& value = options.*(option.values[0]);
-    if (value.empty()) continue;
+  for (size_t row = 0; row < table.size(); ++row) {
+    const ToolOption& option = table[row];
+    const std::string& value = last_values[row];
+    if (option.value_problem == nullptr || value.empty()) continue;
     if (const auto problem = option.value_problem(value)) {
       fail(std::string(option.flag) + " " + *problem);
     }

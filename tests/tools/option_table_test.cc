@@ -177,6 +177,8 @@ constexpr ToolOption kTestTable[] = {
      .setting = &ToolOptions::verbose,
      .only_with = "--month"},
     {.flag = "--other", .entry = other_entry},
+    // Into the same field as --month's value, without its check.
+    {.flag = "--note", .value_names = "TEXT", .values = {&ToolOptions::date}},
 };
 
 TEST(OptionTableTest, AnyTableDrivesTheRules) {
@@ -191,6 +193,7 @@ TEST(OptionTableTest, AnyTableDrivesTheRules) {
       {{"--month", "my.cfg"}, month_entry, "", "my.cfg"},  // no month: the configuration
       {{"my.cfg", "--month=2026-03", "-w"}, month_entry, "2026-03", "my.cfg"},
       {{"--other", "2026-03"}, other_entry, "", "2026-03"},
+      {{"--month", "--note", "any text"}, month_entry, "any text", "QUELP.CFG"},
   };
   for (const auto& c : calls) {
     SCOPED_TRACE(c.parameters.back());
