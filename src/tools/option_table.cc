@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "run/command_line.h"
-#include "support/platform.h"
+#include "support/process.h"
 #include "tools/preview/preview_date.h"
 #include "tools/tools.h"
 
