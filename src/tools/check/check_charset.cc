@@ -25,9 +25,9 @@ struct SectionLines {
 
 // The lines grouped by the section they lie in, as the run finds a section: by the
 // first header of its name.
-std::vector<SectionLines> group_by_section(const ConfigLines& lines) {
+std::vector<SectionLines> group_by_section(const std::vector<ConfigLine>& lines) {
   std::vector<SectionLines> sections(1);
-  for (const ConfigLine& line : lines.lines()) {
+  for (const ConfigLine& line : lines) {
     const std::string text = strip_leading(line.text, ' ');
     if (text.starts_with("[")) {
       SectionLines section;
