@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "compose/include_file.h"  // kIncludeMissingLine, printed while composing
+
 namespace quelp {
 
 // The end of a run that is not forced on a day it already ran.
@@ -20,11 +22,10 @@ inline constexpr std::string_view kWorkingLine = "Quelp: working...";
 inline constexpr std::string_view kNothingPostedLine =
     "Nothing was posted; the stamp is left as it was";
 
-// A due message's own lines. The run rings the bell after the two error lines (one bell
-// after the include line, two after the base's).
+// A due message's own lines. The run rings the bell twice after the base's error line
+// (once after kIncludeMissingLine).
 inline constexpr std::string_view kWritingLineStart = "Writing msg to : ";
 inline constexpr std::string_view kBaseOpenErrorLine = "Error opening msg-base...";
-inline constexpr std::string_view kIncludeMissingLine = "Include file doesn't exist";
 inline constexpr std::string_view kNoAreaLine = "No AREA given, message skipped";
 
 inline std::string area_not_found_line(std::string_view area) {
