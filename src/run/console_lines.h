@@ -28,17 +28,24 @@ inline constexpr std::string_view kWritingLineStart = "Writing msg to : ";
 inline constexpr std::string_view kBaseOpenErrorLine = "Error opening msg-base...";
 inline constexpr std::string_view kNoAreaLine = "No AREA given, message skipped";
 
+// The texts are built by appending: GCC 12 warns falsely about literal + string at -O3.
 inline std::string area_not_found_line(std::string_view area) {
-  return "Area " + std::string(area) + " not found in area list, message skipped";
+  std::string line = "Area ";
+  line.append(area).append(" not found in area list, message skipped");
+  return line;
 }
 
 inline std::string unknown_code_page_line(std::string_view code_page) {
-  return "Unknown CODEPAGE " + std::string(code_page) + ", message skipped";
+  std::string line = "Unknown CODEPAGE ";
+  line.append(code_page).append(", message skipped");
+  return line;
 }
 
 // A line in double quotes, the way the tools quote what a run prints.
 inline std::string quoted_line(std::string_view line) {
-  return "\"" + std::string(line) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(line).push_back('"');
+  return quoted;
 }
 
 }  // namespace quelp

@@ -83,8 +83,8 @@ std::string shown_names(const ToolOption& option) {
   if (!option.short_flag.empty()) names = std::string(option.short_flag) + ", ";
   names += option.flag;
   if (!option.value_names.empty()) {
-    names += option.value_optional ? " [" + std::string(option.value_names) + "]"
-                                   : " " + std::string(option.value_names);
+    names.append(option.value_optional ? " [" : " ").append(option.value_names);
+    if (option.value_optional) names.push_back(']');
   }
   return names;
 }
@@ -113,7 +113,8 @@ static_assert(rows_are_whole(), "a row of the tools' options lacks the place of 
 
 void show_option_line(std::string_view names, std::string_view help) {
   constexpr size_t kHelpColumn = 20;
-  std::string line = "  " + std::string(names);
+  std::string line = "  ";
+  line.append(names);
   line.append(names.size() + 2 <= kHelpColumn ? kHelpColumn - names.size() : 2, ' ');
   console_line(line + std::string(help));
 }
@@ -241,7 +242,8 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
     for (const ToolOption& option : table) {
       if (option.entry != nullptr) tools.push_back(option.flag);
     }
-    fail("no action given (" + listed(tools, " or ") + ")");
+    std::string text = "no action given (";
+    fail(text.append(listed(tools, " or ")).append(")"));
   }
   for (const ToolOption* option : given) {
     if (call.tool != nullptr && !option->only_with.empty() &&
