@@ -16,11 +16,11 @@ namespace quelp {
 
 namespace {
 
-constexpr std::string_view kJamHeaderSuffix = ".JHR";
-
-// A path to a JAM base (its stem, or its header file in any case) or a *.MSG directory.
+// A path to a base kept in files (its stem, or the file that names it, in any case) or to
+// a *.MSG directory.
 bool resolve_path(std::string path, BaseTarget& target) {
-  if (ends_with_jhr(path)) path.resize(path.size() - kJamHeaderSuffix.size());
+  std::string_view stem;
+  if (kind_named_by_file(path, &stem)) path.resize(stem.size());
   const std::optional<BaseKind> kind = kind_of_base_at(path);
   if (!kind) return false;
   target.kind = *kind;
@@ -31,13 +31,8 @@ bool resolve_path(std::string path, BaseTarget& target) {
 
 }  // namespace
 
-bool ends_with_jhr(std::string_view path) {
-  return path.size() > kJamHeaderSuffix.size() &&
-         upper_case(path.substr(path.size() - kJamHeaderSuffix.size())) == kJamHeaderSuffix;
-}
-
 bool names_a_path(std::string_view word) {
-  return word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
+  return word.find_first_of("/\\") != std::string::npos || kind_named_by_file(word).has_value();
 }
 
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {

@@ -24,11 +24,8 @@ struct BaseTarget {
   std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
-// Whether a path ends in ".jhr" (in any case) after at least one character: it names a
-// JAM base by its header file.
-bool ends_with_jhr(std::string_view path);
 // Whether a word names a path rather than an area tag: it holds a path separator or
-// ends in ".jhr".
+// ends in the file extension that names a base (".jhr").
 bool names_a_path(std::string_view word);
 
 // Why no base could be found or opened: the code that told it (the DOS or base code;
