@@ -14,9 +14,7 @@ namespace {
 
 std::optional<std::string> date_problem(std::string_view value) {
   PreviewDate date;
-  std::string problem = preview_date_problem(value, date);
-  if (problem.empty()) return std::nullopt;
-  return problem;
+  return read_preview_date(value, date);
 }
 
 // In the order of the option list. A row with an entry selects that tool.

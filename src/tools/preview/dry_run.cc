@@ -119,7 +119,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.include =
         disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem->words);
     const bool unreadable = problem && problem->found;
-    if (unreadable && block.problem.empty()) block.problem = "include file " + problem->words;
+    if (unreadable && !block.problem) block.problem = "include file " + problem->words;
     // The run copies the include file once the base is open, whatever the save meets
     // later; one found but not readable ends the run there.
     if (unreadable && block.due && base_opens) {
@@ -130,7 +130,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);
-  if (!block.due) block.problem.clear();
+  if (!block.due) block.problem.reset();
   return block;
 }
 
@@ -139,9 +139,8 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
 int run_dry_run(const ToolOptions& options) {
   PreviewDate date = today_preview_date();
   if (!options.date.empty()) {
-    const std::string problem = preview_date_problem(options.date, date);
-    if (!problem.empty()) {
-      error_output_line("quelp: --date " + problem);
+    if (const std::optional<std::string> mistake = read_preview_date(options.date, date)) {
+      error_output_line("quelp: --date " + *mistake);
       return 2;
     }
   }
@@ -194,7 +193,7 @@ int run_dry_run(const ToolOptions& options) {
     const PreviewBlock block =
         preview_block(number, definition, message, date, settings, options, numbers_taken);
     if (block.due) ++due_count;
-    if (!block.problem.empty()) ++failed_count;
+    if (block.problem) ++failed_count;
     if (!block.stops_run.empty()) stopped_at = number;
     print_preview_block(block);
   }
