@@ -19,9 +19,6 @@ struct PostOutcome {
   std::string reason;   // why it was skipped or failed
 };
 
-// "Area <tag> is a pass-through area, message skipped": a message whose area takes none.
-std::string refusal_console_line(const OutgoingMessage& message);
-
 // Posts the message when it is due; prints the program's lines about the base, the area
 // and the include file. A message that is not due is left alone without a word. An
 // include file that is found but cannot be opened, read or closed gives the failure; the

@@ -15,6 +15,7 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "run/console_lines.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "run/poster.h"
@@ -93,19 +94,18 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     format_address(message.dest_address);
   }
   if (message.code_page_unknown) {
-    block.problem = "unknown CODEPAGE " + message.unknown_code_page +
-                    "; a run prints \"Unknown CODEPAGE " + message.unknown_code_page +
-                    ", message skipped\"";
+    block.problem = "unknown CODEPAGE " + message.unknown_code_page + "; a run prints " +
+                    quoted_line(unknown_code_page_line(message.unknown_code_page));
   }
   if (message.area_missing) {
     block.area = message.area.empty()
-                     ? "none given; a run prints \"No AREA given, message skipped\""
+                     ? "none given; a run prints " + quoted_line(kNoAreaLine)
                      : message.area + ", not in the area list " + disk_path(areas.source->file());
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else if (message.refusal != AreaRefusal::kNone) {
     block.area = message.area + ", " + std::string(area_refusal_text(message.refusal)) + " (" +
-                 place_text(message.area_defined_at) + "); a run prints \"" +
-                 refusal_console_line(message) + "\"";
+                 place_text(message.area_defined_at) + "); a run prints " +
+                 quoted_line(area_refused_line(message.area, message.refusal));
     block.problem = "the area is " + std::string(area_refusal_text(message.refusal));
   } else {
     block.area = message.area;
@@ -132,7 +132,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.include =
         disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem->words);
     const bool unreadable = problem && problem->found;
-    if (unreadable && block.problem.empty()) block.problem = "include file " + problem->words;
+    if (unreadable && !block.problem) block.problem = "include file " + problem->words;
     // The run copies the include file once the base is open, whatever the save meets
     // later; one found but not readable ends the run there.
     if (unreadable && block.due && base_opens) {
@@ -143,7 +143,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);
-  if (!block.due) block.problem.clear();
+  if (!block.due) block.problem.reset();
   return block;
 }
 
@@ -152,9 +152,8 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
 int run_dry_run(const ToolOptions& options) {
   PreviewDate date = today_preview_date();
   if (!options.date.empty()) {
-    const std::string problem = preview_date_problem(options.date, date);
-    if (!problem.empty()) {
-      error_output_line("quelp: --date " + problem);
+    if (const std::optional<std::string> mistake = read_preview_date(options.date, date)) {
+      error_output_line("quelp: --date " + *mistake);
       return 2;
     }
   }
@@ -170,8 +169,8 @@ int run_dry_run(const ToolOptions& options) {
   GeneralSettings settings;
   if (!read_general_settings(config, settings)) {
     error_output_line("quelp: " + options.config_path +
-                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints \"There is an "
-                      "error in the [General] part of the config file\"");
+                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints " +
+                      quoted_line(kGeneralErrorLine));
     return 1;
   }
   output_line("Dry run of " + options.config_path + " for " + preview_date_text(date) +
@@ -208,7 +207,7 @@ int run_dry_run(const ToolOptions& options) {
     const PreviewBlock block =
         preview_block(number, definition, message, date, settings, areas, options, numbers_taken);
     if (block.due) ++due_count;
-    if (!block.problem.empty()) ++failed_count;
+    if (block.problem) ++failed_count;
     if (!block.stops_run.empty()) stopped_at = number;
     print_preview_block(block);
   }
