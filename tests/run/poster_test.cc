@@ -9,7 +9,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "run/recording_base.h"
 #include "support/platform.h"
 #include "test_util.h"
