@@ -1,5 +1,6 @@
-// Posting one message: what is handed to the base and in which order (through a
-// recording base), the include file, and the lines post_message prints with real bases.
+// Posting one message: what is handed to the base (through a recording base), the include
+// file, and with real bases the lines post_message prints and the bytes a netmail message
+// is stored as.
 #include "run/poster.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "msgdir/stored_message.h"
 #include "quelp_runner.h"
 #include "run/recording_base.h"
 #include "support/platform.h"
@@ -84,19 +86,6 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
   std::vector<std::string> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-TEST(PosterComposeTest, NetmailCallsInOrder) {
-  std::vector<std::string> expected = joined({
-      {"set_mail_kind 2", "start_new_message",
-       "write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd"},
-      kHeaderCalls,
-      {"set_ignored_flag 1", "set_kill_sent 1", "set_private 1", "set_sent 0", "set_crash 1",
-       "set_file_attach 0", "set_file_request 0", "write_kludge_line " + kSohText + "FLAGS KFS",
-       "write_text_line first", "write_text_line ", "write_text_line third",
-       "write_text_line --- Quelp 1.04", "save_message"},
-  });
-  EXPECT_EQ(compose(netmail_message()), expected);
 }
 
 TEST(PosterComposeTest, NetmailWithoutKfsHasNoFlagsLine) {
@@ -330,6 +319,33 @@ TEST_F(PostMessageTest, TellsWhatBecameOfTheMessage) {
   post(m);
   EXPECT_EQ(outcome_.result, PostResult::kFailed);
   EXPECT_EQ(outcome_.reason, "error opening the base, code 500 (directory not found)");
+}
+
+// A netmail message as the directory stores it: names, addresses and the attributes
+// (private, crash, kill/sent, local; no file flags) in the header; in the body the base's
+// own addressing lines, the MSGID, FLAGS KFS for kill-file-sent, the text up to the end
+// marker and the tear line, with no origin line.
+TEST_F(PostMessageTest, NetmailStoredBytes) {
+  std::filesystem::create_directory(dir_.file("netmail"));
+  OutgoingMessage m = netmail_message();
+  m.base_path = dir_.path() + "/netmail";
+  post(m);
+  const std::string bytes = testing::read_file(dir_.file("netmail/2.msg"));
+  ASSERT_GT(bytes.size(), kHeaderSize);
+  const StoredHeader header = decode_stored_header(reinterpret_cast<const uint8_t*>(bytes.data()));
+  EXPECT_EQ(header.from_name, "Jane Sysop");
+  EXPECT_EQ(header.to_name, "John Hub");
+  EXPECT_EQ(header.subject, "Hello");
+  EXPECT_EQ(header.orig_net, 10);
+  EXPECT_EQ(header.orig_node, 20);
+  EXPECT_EQ(header.dest_net, 10);
+  EXPECT_EQ(header.dest_node, 40);
+  // Private 0x0001, crash 0x0002, kill/sent 0x0080, local 0x0100.
+  EXPECT_EQ(header.attributes, 0x0183);
+  EXPECT_EQ(bytes.substr(kHeaderSize), std::string("\x01MSGID: 1:10/20.3 0123abcd\r\x01"
+                                                   "FMPT 3\r\x01INTL 1:10/40 1:10/20\r\x01"
+                                                   "FLAGS KFS\rfirst\r\rthird\r--- Quelp 1.04\r") +
+                                           '\0');
 }
 
 TEST_F(PostMessageTest, NotDueDoesNothing) {
