@@ -180,9 +180,9 @@ TEST_F(ConfigFileTest, MissingFileSetsTheErrorFlag) {
 
 TEST_F(ConfigFileTest, ReadErrorIsAFailureFoundAtOpening) {
   const std::string path = write("[GENERAL]\nKEY value\n");
-  set_read_fault_hook([](int) { return kDosInvalidHandle; });
+  platform_faults().read = [](int) { return kDosInvalidHandle; };
   ConfigFile config(path);
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_FALSE(config.error);
   ASSERT_TRUE(config.failure().has_value());
   EXPECT_EQ(config.failure()->code, kDosInvalidHandle);
@@ -199,16 +199,16 @@ TEST_F(ConfigFileTest, ManySectionsAreReadInOnePass) {
   }
   const std::string path = write(text);
   int reads = 0;
-  set_read_fault_hook([&](int) {
+  platform_faults().read = [&](int) {
     ++reads;
     return uint16_t{0};
-  });
+  };
   ConfigFile config(path);
   for (int i = kSections; i >= 1; --i) {
     config.find_section("MESSAGE-" + std::to_string(i));
     EXPECT_EQ(config.get_value("RECNAME", ""), "Name " + std::to_string(i));
   }
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_FALSE(config.error);
   EXPECT_EQ(reads, 1) << "the file is smaller than one read";
   // Lookups work on the copy: a file changed after opening is not read again.

@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string run_dir = quelp::fuzz::scratch_file("run");
   static const bool template_made = [&] {
     make_template(template_dir);
-    quelp::set_clock_hook([] { return quelp::ClockReading{2024, 3, 4, 10, 0, 0, 1}; });
+    quelp::platform_faults().clock = [] { return quelp::ClockReading{2024, 3, 4, 10, 0, 0, 1}; };
     return true;
   }();
   (void)template_made;

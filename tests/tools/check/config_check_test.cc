@@ -402,9 +402,9 @@ TEST_F(ConfigCheckTest, AStampThatDoesNotHoldIsAnError) {
   write_file(dir_.file("C.CFG"), std::string(kGeneral) + kMessage);
   set_file_stamp(dir_.file("C.CFG"), "2024-03-01 08:00:00");
   const std::vector<std::string> files = testing::list_dir(dir_.path());
-  set_file_times_ignored(true);
+  platform_faults().file_times_ignored = true;
   const CheckResult ignored = parse(run_quelp_in_process(dir_.path(), {"--check", "C.CFG"}));
-  set_file_times_ignored(false);
+  platform_faults().file_times_ignored = false;
   EXPECT_EQ(ignored.findings,
             std::vector<std::string>{
                 "C.CFG: error: this file system does not keep a date stamp that is set, so the "
