@@ -24,8 +24,8 @@ namespace {
 // The stop is logged when the configuration names a log. The configuration is read only
 // after the console line, which stays the run's only output.
 void log_ran_today(const std::string& config_path) {
-  ConfigFile config(config_path);
-  if (config.error || config.failure()) return;
+  ConfigFile config;
+  if (config.open(config_path)) return;
   config.find_section("GENERAL");
   RunLog log;
   log.open(optional_value(config, "LOGFILE"));
@@ -80,23 +80,23 @@ int run_daily(const CommandLine& command) {
   // Exit 1 instead of 0 for a due message that was not stored, when asked for; the
   // configuration's STRICTEXIT is known only once [General] has been read.
   bool strict = command.strict;
-  ConfigFile config(config_path);
-  if (config.failure()) {
-    const int code = report_fatal(*config.failure());
+  ConfigFile config;
+  if (const std::optional<ConfigFailure> unread = config.open(config_path)) {
+    if (unread->opening) {
+      console_error_line("Error opening configfile...");
+      keep_the_day(config_path, previous_stamp, nullptr);
+      return strict ? 1 : 0;
+    }
+    const int code = report_fatal(unread->io);
     keep_the_day(config_path, previous_stamp, nullptr);
     return code;
   }
-  if (config.error) {
-    console_error_line("Error opening configfile...");
-    keep_the_day(config_path, previous_stamp, nullptr);
-    return strict ? 1 : 0;
-  }
   GeneralSettings settings;
-  read_general_settings(config, settings);
+  const bool general_complete = read_general_settings(config, settings);
   strict = strict || settings.strict_exit;
   RunLog log;
   log.open(settings.log_file);
-  if (config.error) {
+  if (!general_complete) {
     console_error_line("There is an error in the [General] part of the config file");
     log.write("stopped: error in the [General] part of " + config_path);
     keep_the_day(config_path, previous_stamp, &log);

@@ -128,11 +128,10 @@ bool check_fatal_line(const std::string& line, int exit_code, const std::string&
 
 // Whether every message's include file, read as the run reads it, names no path.
 bool includes_stay_in_tree(const std::string& config_path) {
-  quelp::ConfigFile config(config_path);
-  check(!config.failure(), "the configuration of the tree was not read");
+  quelp::ConfigFile config;
+  check(!config.open(config_path), "the configuration of the tree was not read");
   quelp::GeneralSettings settings;
-  quelp::read_general_settings(config, settings);
-  check(!config.error, "the fixed [General] section was not read");
+  check(quelp::read_general_settings(config, settings), "the fixed [General] section was not read");
   quelp::MessageDefinition definition;
   for (int number = 1; number <= settings.message_count; ++number) {
     quelp::read_message_definition(config, static_cast<uint8_t>(number), definition);

@@ -3,11 +3,11 @@
 // does not know, and a CHRS that names another set than CODEPAGE.
 #include <map>
 
-#include "tools/check/config_check.h"
 #include "run/include_file.h"
 #include "support/charset.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
 
 namespace quelp {
 
@@ -24,9 +24,9 @@ struct SectionLines {
 
 // The lines grouped by the section they lie in, as the run finds a section: by the
 // first header of its name.
-std::vector<SectionLines> group_by_section(const ConfigLines& lines) {
+std::vector<SectionLines> group_by_section(const std::vector<ConfigLine>& lines) {
   std::vector<SectionLines> sections(1);
-  for (const ConfigLine& line : lines.lines()) {
+  for (const ConfigLine& line : lines) {
     const std::string text = strip_leading(line.text, ' ');
     if (text.starts_with("[")) {
       SectionLines section;

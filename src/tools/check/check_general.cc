@@ -1,6 +1,6 @@
 // The check of [General].
-#include "tools/check/config_check.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
 
 namespace quelp {
 
@@ -45,22 +45,20 @@ void check_message_count(CheckContext& context, const std::string& value) {
 
 }  // namespace
 
-void check_general(CheckContext& context, ConfigFile& config) {
+void check_general(CheckContext& context) {
   CheckFindings& findings = context.findings;
   int header = -1;
-  const size_t start = context.lines.section_start("GENERAL", &header);
+  const size_t start = context.config.section_start("GENERAL", &header);
   context.settings = GeneralSettings{};
-  config.error = false;
-  read_general_settings(config, context.settings);
+  context.general_complete = read_general_settings(context.config, context.settings);
   context.message_count = context.settings.message_count;
-  context.general_complete = !config.error;
   if (header < 0) {
     findings.error(0, std::string("no [General] section; ") + kGeneralError);
     return;
   }
   context.general_line = line_number_of(context, static_cast<size_t>(header));
   context.count_line = context.area_list_line = context.general_line;
-  const size_t end = context.lines.section_end(start);
+  const size_t end = context.config.section_end(start);
   std::map<std::string, int> read = check_section_keys(context, start, end, SectionKind::kGeneral);
   for (const KnownKey& key : known_keys()) {
     if (key.section != SectionKind::kGeneral || !key.required) continue;
@@ -71,7 +69,7 @@ void check_general(CheckContext& context, ConfigFile& config) {
   }
   if (read.count("NUMMSGS") != 0) {
     context.count_line = read["NUMMSGS"];
-    check_message_count(context, context.lines.look_up("NUMMSGS", start).value);
+    check_message_count(context, context.config.look_up("NUMMSGS", start).value);
   }
   if (read.count("TMBBS") != 0) context.area_list_line = read["TMBBS"];
   const std::string& host = context.settings.host_path;

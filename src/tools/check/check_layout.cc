@@ -1,20 +1,18 @@
 // The check of the file as a whole and of the key lines of a section.
 #include <set>
 
-#include "config/config_lines.h"
 #include "config/message_definition.h"
-#include "tools/check/config_check.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "support/platform.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
 
 namespace quelp {
 
 namespace {
 
-constexpr size_t kLineKeepLength = 253;
 constexpr int kMostTextLines = 24;
 constexpr uint8_t kOrdinaryFileMask = kAttrReadOnly | kAttrArchive;
 
@@ -75,7 +73,7 @@ void check_stamp_and_access(CheckContext& context) {
 
 void check_headers(CheckContext& context) {
   std::set<std::string> seen;
-  for (const ConfigLine& line : context.lines.lines()) {
+  for (const ConfigLine& line : context.lines) {
     const std::string stripped = strip_leading(line.text, ' ');
     if (stripped.empty() || stripped[0] != '[') continue;
     const size_t close = stripped.find(']');
@@ -108,14 +106,14 @@ void check_headers(CheckContext& context) {
 
 void check_file(CheckContext& context) {
   check_stamp_and_access(context);
-  if (context.lines.began_with_byte_order_mark()) {
+  if (context.config.began_with_byte_order_mark()) {
     context.findings.note(1, std::string("the file") + kByteOrderMarkNote);
   }
-  for (const ConfigLine& line : context.lines.lines()) {
-    if (line.length > kLineKeepLength) {
+  for (const ConfigLine& line : context.lines) {
+    if (line.length > kConfigLineKeepLength) {
       context.findings.warning(line.number, "line of " + std::to_string(line.length) +
                                                 " characters: the run reads only the first " +
-                                                std::to_string(kLineKeepLength));
+                                                std::to_string(kConfigLineKeepLength));
     }
   }
   check_headers(context);
@@ -123,7 +121,7 @@ void check_file(CheckContext& context) {
 
 std::map<std::string, int> check_section_keys(CheckContext& context, size_t start, size_t end,
                                               SectionKind kind, std::string_view code_page) {
-  const auto& lines = context.lines.lines();
+  const auto& lines = context.lines;
   CheckFindings& findings = context.findings;
   std::map<std::string, int> first_line;
   for (size_t i = start; i < end; ++i) {
@@ -174,7 +172,7 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
       // The text lines, read one after the other as the run reads them.
       size_t from = start;
       for (int count = 0;; ++count) {
-        const ConfigLines::Lookup found = context.lines.look_up(name, from);
+        const ConfigFile::Lookup found = context.config.look_up(name, from);
         if (found.stop >= end || (!found.found && found.word.find(name) == std::string::npos)) {
           break;
         }
@@ -201,7 +199,7 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
       }
       continue;
     }
-    const ConfigLines::Lookup found = context.lines.look_up(name, start);
+    const ConfigFile::Lookup found = context.config.look_up(name, start);
     if (found.stop >= end) continue;
     const int number = line_number_of(context, found.stop);
     if (found.found) {

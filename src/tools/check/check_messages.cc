@@ -5,9 +5,7 @@
 #include "config/simple_address.h"
 #include "jam/jam_base_state.h"
 #include "msgdir/stored_message.h"
-#include "tools/create/base_create.h"
 #include "run/base_readiness.h"
-#include "tools/check/config_check.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
@@ -15,6 +13,8 @@
 #include "support/platform.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
+#include "tools/check/config_check.h"
+#include "tools/create/base_create.h"
 
 namespace quelp {
 
@@ -172,13 +172,14 @@ bool prepare_as_run(CheckContext& context, const MessageDefinition& definition,
   return false;
 }
 
-void check_message(CheckContext& context, ConfigFile& config, int number) {
+void check_message(CheckContext& context, int number) {
   CheckFindings& findings = context.findings;
   const std::string name = "MESSAGE-" + std::to_string(number);
   int header = -1;
-  const size_t start = context.lines.section_start(name, &header);
+  const size_t start = context.config.section_start(name, &header);
   MessageDefinition definition;
-  read_message_definition(config, static_cast<uint8_t>(number), definition, &context.settings);
+  read_message_definition(context.config, static_cast<uint8_t>(number), definition,
+                          &context.settings);
   if (header < 0) {
     findings.warning(context.count_line,
                      "NUMMSGS is " + std::to_string(context.message_count) + " but there is no [" +
@@ -191,7 +192,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
   }
   const int header_line = line_number_of(context, static_cast<size_t>(header));
   const std::map<std::string, int> read =
-      check_section_keys(context, start, context.lines.section_end(start), SectionKind::kMessage,
+      check_section_keys(context, start, context.config.section_end(start), SectionKind::kMessage,
                          definition.converted ? definition.code_page : std::string());
   check_send_date(context, read, header_line, definition.send_date);
   const bool netmail = definition.area.find("NETMAIL") != std::string::npos;
@@ -236,7 +237,7 @@ void check_message(CheckContext& context, ConfigFile& config, int number) {
 // Sections numbered above NUMMSGS are never read.
 void check_sections_beyond(CheckContext& context) {
   const int count = context.message_count;
-  for (const ConfigLine& line : context.lines.lines()) {
+  for (const ConfigLine& line : context.lines) {
     const std::string text = upper_case(line.text);
     if (!text.starts_with("[MESSAGE-")) continue;
     const size_t close = text.find(']');
@@ -246,7 +247,7 @@ void check_sections_beyond(CheckContext& context) {
     const int32_t n = text_to_number(number, ok);
     if (!ok || n <= count || n > 255 || std::to_string(n) != number) continue;
     int header = -1;
-    context.lines.section_start(text.substr(1, close - 1), &header);
+    context.config.section_start(text.substr(1, close - 1), &header);
     if (line_number_of(context, static_cast<size_t>(header)) != line.number) continue;
     context.findings.warning(line.number, "[MESSAGE-" + number + "] lies beyond NUMMSGS " +
                                               std::to_string(count) + ": never posted");
@@ -255,9 +256,9 @@ void check_sections_beyond(CheckContext& context) {
 
 }  // namespace
 
-void check_messages(CheckContext& context, ConfigFile& config) {
+void check_messages(CheckContext& context) {
   for (int number = 1; number <= context.message_count; ++number) {
-    check_message(context, config, number);
+    check_message(context, number);
   }
   if (context.areas.began_with_byte_order_mark()) {
     context.findings.note(context.area_list_line,

@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/config_keys.h"
-#include "config/config_lines.h"
 #include "config/general_settings.h"
 #include "tools/check/check_findings.h"
 
@@ -16,7 +16,9 @@ namespace quelp {
 
 struct CheckContext {
   std::string path;  // the configuration file as named
-  ConfigLines lines;
+  // The file, opened read-only: the run's reading of it and its numbered lines.
+  ConfigFile config;
+  std::vector<ConfigLine> lines;  // with CHARSET UTF-8 a message section's in UTF-8
   CheckFindings findings;
   GeneralSettings settings;  // as the run reads them
   // The sections checked: NUMMSGS as the run reads it, or as meant when only trailing
@@ -52,9 +54,9 @@ std::map<std::string, int> check_section_keys(CheckContext& context, size_t star
 // run converts it, or as typed when code_page is empty.
 size_t stored_length(std::string_view value, std::string_view code_page);
 // [General]: the three keys and NUMMSGS.
-void check_general(CheckContext& context, ConfigFile& config);
+void check_general(CheckContext& context);
 // [MESSAGE-1] up to NUMMSGS, and sections beyond it.
-void check_messages(CheckContext& context, ConfigFile& config);
+void check_messages(CheckContext& context);
 // Character sets: UTF-8 text and CHARSET, characters a code page has not, CODEPAGE names
 // the system cannot convert, and CHRS against CODEPAGE.
 void check_charset(CheckContext& context);

@@ -12,40 +12,24 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "tools/create/base_create.h"
 #include "run/base_readiness.h"
-#include "tools/preview/dry_run_report.h"
 #include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/include_file.h"
 #include "run/once_a_day.h"
 #include "run/poster.h"
-#include "tools/preview/preview_base.h"
-#include "tools/preview/preview_date.h"
-#include "tools/tools.h"
 #include "support/charset.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
+#include "tools/create/base_create.h"
+#include "tools/preview/dry_run_report.h"
+#include "tools/preview/preview_base.h"
+#include "tools/preview/preview_date.h"
+#include "tools/tools.h"
 
 namespace quelp {
 
 namespace {
-
-// The reading steps a run would stop at, told the way the run would end.
-bool config_readable(const ToolOptions& options, ConfigFile& config) {
-  if (!config.error) return true;
-  uint16_t code = platform_check_access(options.config_path, false);
-  if (code == 0) {
-    // Readable by its rights: the open itself tells why not (not a regular file).
-    int fd = -1;
-    code = platform_open(options.config_path, 0, &fd);
-    if (fd >= 0) (void)platform_close(fd);
-    if (code == 0) code = kDosAccessDenied;
-  }
-  error_output_line("quelp: " + options.config_path + ": cannot be read (" + dos_code_words(code) +
-                    "); " + unreadable_config_outcome(code, options.config_path));
-  return false;
-}
 
 // A file step the run could not get over: the run would end there with its fatal line.
 int stops_with(const IoFailure& failure) {
@@ -164,12 +148,17 @@ int run_dry_run(const ToolOptions& options) {
       return 2;
     }
   }
-  ConfigFile config(options.config_path, kOpenReadDenyNone);
-  if (config.failure()) return stops_with(*config.failure());
-  if (!config_readable(options, config)) return 1;
+  ConfigFile config;
+  if (const std::optional<ConfigFailure> unread =
+          config.open(options.config_path, kOpenReadDenyNone)) {
+    if (!unread->opening) return stops_with(unread->io);
+    error_output_line("quelp: " + options.config_path + ": cannot be read (" +
+                      dos_code_words(unread->io.code) + "); " +
+                      unreadable_config_outcome(unread->io.code, options.config_path));
+    return 1;
+  }
   GeneralSettings settings;
-  read_general_settings(config, settings);
-  if (config.error) {
+  if (!read_general_settings(config, settings)) {
     error_output_line("quelp: " + options.config_path +
                       ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints \"There is an "
                       "error in the [General] part of the config file\"");

@@ -50,19 +50,19 @@ bool names_a_path(std::string_view word) {
 
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::string& error) {
   // The tools only read the configuration: opened for reading, a read-only file serves.
-  ConfigFile config(options.config_path, kOpenReadDenyNone);
-  if (config.failure()) {
-    error = "cannot read configuration file " + options.config_path + ": " +
-            error_text(config.failure()->code);
-    return TagLookup::kNoConfiguration;
-  }
-  if (config.error) {
-    if (options.config_named) error = "cannot open configuration file " + options.config_path;
+  ConfigFile config;
+  if (const std::optional<ConfigFailure> unread =
+          config.open(options.config_path, kOpenReadDenyNone)) {
+    if (!unread->opening) {
+      error = "cannot read configuration file " + options.config_path + ": " +
+              error_text(unread->io.code);
+    } else if (options.config_named) {
+      error = "cannot open configuration file " + options.config_path;
+    }
     return TagLookup::kNoConfiguration;
   }
   GeneralSettings settings;
-  read_general_settings(config, settings);
-  if (config.error) {
+  if (!read_general_settings(config, settings)) {
     error = "there is an error in the [General] part of " + options.config_path;
     return TagLookup::kNoConfiguration;
   }

@@ -2,18 +2,18 @@
 #include <charconv>
 #include <string>
 
-#include "tools/view/base_target.h"
-#include "tools/view/message_view.h"
-#include "tools/tools.h"
-#include "tools/view/view_format.h"
+#include "config/general_settings.h"
 #include "support/charset.h"
 #include "support/platform.h"
+#include "tools/tools.h"
+#include "tools/view/base_target.h"
+#include "tools/view/message_view.h"
+#include "tools/view/view_format.h"
 
 namespace quelp {
 
 namespace {
 
-constexpr std::string_view kDefaultCodePage = "CP437";
 constexpr std::string_view kJsonCharset = "UTF-8";
 
 int fail(const std::string& text, int code) {

@@ -343,6 +343,19 @@ TEST_F(ConfigCheckTest, FileAsAWhole) {
   EXPECT_EQ(testing::file_stamp(dir_.file("C.CFG")), "2024-03-04 06:00:00");
 }
 
+// A configuration that opens but cannot be read: the run stops with its fatal line, and
+// the check says so.
+TEST_F(ConfigCheckTest, AReadFailureIsTheRunsFatalEnd) {
+  write_file(dir_.file("C.CFG"), std::string(kGeneral) + kMessage);
+  platform_faults().read = [](int) { return kDosInvalidHandle; };
+  const CheckResult result = parse(run_quelp_in_process(dir_.path(), {"--check", "C.CFG"}));
+  platform_faults().read = nullptr;
+  EXPECT_EQ(result.findings,
+            std::vector<std::string>{"C.CFG: error: a run stops with \"Fatal error 6 (invalid "
+                                     "handle) reading configuration file C.CFG\""});
+  EXPECT_EQ(result.exit_code, 1);
+}
+
 // As another user than root, for whom the kernel refuses writing.
 TEST_F(ConfigCheckTest, WhatCannotBeWritten) {
   write_file(dir_.file("C.CFG"), std::string(kGeneral) + message_with("", "LOCAL"));
