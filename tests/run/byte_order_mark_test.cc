@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "quelp_runner.h"
+#include "run/console_lines.h"
 #include "test_util.h"
 #include "tool_host.h"
 
@@ -182,9 +183,7 @@ TEST_F(ByteOrderMarkTest, IncompleteMarkIsData) {
   Files files = plain();
   files.config = kHalfMark + files.config;
   Outcome outcome = run(files);
-  EXPECT_NE(outcome.output.find("There is an error in the [General] part of the config file"),
-            std::string::npos)
-      << outcome.output;
+  EXPECT_NE(outcome.output.find(kGeneralErrorLine), std::string::npos) << outcome.output;
   EXPECT_EQ(outcome.stored.size(), 0u);
 
   files = plain();
