@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/tool_host.h"
+#include "tool_host.h"
 #include "test_util.h"
 
 namespace quelp {

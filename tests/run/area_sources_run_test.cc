@@ -8,7 +8,7 @@
 #include <string>
 
 #include "jam/jam_base.h"
-#include "run/tool_host.h"
+#include "tool_host.h"
 #include "test_util.h"
 
 namespace quelp {
