@@ -47,6 +47,21 @@ std::span<const KnownKey> known_keys() {
   return kKnownKeys;
 }
 
+bool key_needed(const KnownKey& key, std::string_view areas_value) {
+  if (!key.required) return false;
+  if (key.name != "TMPATH" && key.name != "TMBBS") return true;
+  // The format word of AREAS, upper-cased; none or TMBBS reads the host's list.
+  while (!areas_value.empty() && (areas_value.front() == ' ' || areas_value.front() == '\t')) {
+    areas_value.remove_prefix(1);
+  }
+  std::string format;
+  for (char c : areas_value) {
+    if (c == ' ' || c == '\t') break;
+    format += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return format.empty() || format == "TMBBS";
+}
+
 const KnownKey* find_known_key(std::string_view name, SectionKind section) {
   for (const KnownKey& key : kKnownKeys) {
     if (key.section == section && key.name == name) return &key;

@@ -20,6 +20,9 @@ struct KnownKey {
 };
 
 std::span<const KnownKey> known_keys();
+// Whether the run stops without the key: a required key, except TMPATH and TMBBS when
+// AREAS (areas_value, as read) names a source other than the host's area list.
+bool key_needed(const KnownKey& key, std::string_view areas_value);
 // The entry for the key (upper case) in that kind of section; nullptr when unknown.
 const KnownKey* find_known_key(std::string_view name, SectionKind section);
 // The known key of the section nearest to the word within two edits (insertions,

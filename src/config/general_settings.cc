@@ -12,6 +12,7 @@ bool read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   config.find_section("GENERAL");
   bool complete = true;
   std::map<std::string_view, std::string> values;
+  const std::string areas = optional_value(config, "AREAS");
   for (const KnownKey& key : known_keys()) {
     if (key.section != SectionKind::kGeneral) continue;
     if (!key.required) {
@@ -19,7 +20,7 @@ bool read_general_settings(ConfigFile& config, GeneralSettings& settings) {
       continue;
     }
     const std::optional<std::string> value = config.get_value(key.name);
-    if (!value) complete = false;
+    if (!value && key_needed(key, areas)) complete = false;
     values[key.name] = value.value_or("");
   }
   auto text = [&values](std::string_view key) {

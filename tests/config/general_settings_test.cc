@@ -46,6 +46,10 @@ TEST(GeneralSettingsTest, Table) {
       {"missing NUMMSGS", "[GENERAL]\nTMPATH a/\nTMBBS b\n", "a/", "a/b", 0, true},
       {"missing TMBBS", "[GENERAL]\nTMPATH a/\nNUMMSGS 1\n", "a/", "a/", 1, true},
       {"missing section", "[MESSAGE-1]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n", "", "", 0, true},
+      // A tosser's configuration as the area source needs no host list.
+      {"AREAS without TMPATH and TMBBS",
+       "[GENERAL]\nAREAS fidoconfig /etc/fido/config\nNUMMSGS 2\n", "", "", 2, false},
+      {"AREAS TMBBS still needs them", "[GENERAL]\nAREAS TMBBS\nNUMMSGS 2\n", "", "", 0, true},
       {"keys behind the next header", "[GENERAL]\n[MESSAGE-1]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n", "",
        "", 0, true},
   };
@@ -126,7 +130,9 @@ TEST(GeneralSettingsTest, TheKeysTableDecidesWhatIsRequired) {
   TempDir dir;
   std::vector<std::string> lines;
   for (const KnownKey& key : known_keys()) {
-    if (key.section == SectionKind::kGeneral) lines.push_back(std::string(key.name) + " 1");
+    if (key.section != SectionKind::kGeneral) continue;
+    // AREAS naming the host's own list keeps TMPATH and TMBBS needed.
+    lines.push_back(std::string(key.name) + (key.name == "AREAS" ? " TMBBS" : " 1"));
   }
   for (size_t left_out = 0; left_out < lines.size(); ++left_out) {
     SCOPED_TRACE(lines[left_out]);

@@ -34,7 +34,7 @@ TEST(AreaSourcesHuskyTest, PostedMessagesAreReadByHuskysReader) {
   const Posting postings[] = {{"NETMAIL", "Netmail through fidoconfig", "2:5020/9999"},
                               {"JAM.ECHO", "JAM echo through fidoconfig", ""},
                               {"msg.echo", "MSG echo through fidoconfig", ""}};
-  std::string config = "[General]\nTMPATH ./\nTMBBS none\nAREAS FIDOCONFIG config\nNUMMSGS 3\n";
+  std::string config = "[General]\nAREAS FIDOCONFIG config\nNUMMSGS 3\n";
   int number = 0;
   for (const Posting& posting : postings) {
     config += "[MESSAGE-" + std::to_string(++number) +

@@ -62,7 +62,8 @@ class AreaSourcesRunTest : public ::testing::Test {
   }
   void configure(const std::string& messages, int count,
                  const std::string& areas = "AREAS FIDOCONFIG config\n") {
-    write_file(dir_.file("QUELP.CFG"), "[General]\nTMPATH host/\nTMBBS none\n" + areas +
+    // TMPATH and TMBBS are not needed with a tosser's configuration.
+    write_file(dir_.file("QUELP.CFG"), "[General]\n" + areas +
                                            "NUMMSGS " + std::to_string(count) + "\n" + messages);
   }
   ToolRun run(const std::string& arguments) { return run_tool(dir_.path(), arguments); }

@@ -63,7 +63,9 @@ void check_general(CheckContext& context) {
   const size_t end = context.config.section_end(start);
   std::map<std::string, int> read = check_section_keys(context, start, end, SectionKind::kGeneral);
   for (const KnownKey& key : known_keys()) {
-    if (key.section != SectionKind::kGeneral || !key.required) continue;
+    if (key.section != SectionKind::kGeneral || !key_needed(key, context.settings.areas)) {
+      continue;
+    }
     const std::string name(key.name);
     if (read.count(name) == 0) {
       findings.error(context.general_line,
