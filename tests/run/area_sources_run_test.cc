@@ -8,8 +8,8 @@
 #include <string>
 
 #include "jam/jam_base.h"
-#include "tool_host.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
@@ -63,8 +63,8 @@ class AreaSourcesRunTest : public ::testing::Test {
   void configure(const std::string& messages, int count,
                  const std::string& areas = "AREAS FIDOCONFIG config\n") {
     // TMPATH and TMBBS are not needed with a tosser's configuration.
-    write_file(dir_.file("QUELP.CFG"), "[General]\n" + areas +
-                                           "NUMMSGS " + std::to_string(count) + "\n" + messages);
+    write_file(dir_.file("QUELP.CFG"),
+               "[General]\n" + areas + "NUMMSGS " + std::to_string(count) + "\n" + messages);
   }
   ToolRun run(const std::string& arguments) { return run_tool(dir_.path(), arguments); }
   TempDir dir_;
@@ -90,6 +90,19 @@ TEST_F(AreaSourcesRunTest, PostsIntoTheFidoconfigsAreasAndNetmail) {
   EXPECT_EQ(read.exit_code, 0) << read.err;
   EXPECT_TRUE(contains(read.out, "MSGID: 2:280/5555.7 ")) << read.out;
   EXPECT_TRUE(contains(read.out, " * Origin: Test BBS (2:280/5555.7)")) << read.out;
+}
+
+TEST_F(AreaSourcesRunTest, TheDryRunShowsTheAreasAddressAndWhereItIsDefined) {
+  configure(message(1, "jam.echo", "J", "") + message(2, "PASS.ECHO", "P"), 2);
+  const ToolRun preview = run("--dry-run QUELP.CFG");
+  EXPECT_TRUE(contains(preview.out,
+                       "  from:     2:280/5555.7, the area's own address (no "
+                       "SENDERADDRESS)\n  area:     JAM.ECHO (areas.inc:1)\n"))
+      << preview.out;
+  EXPECT_TRUE(contains(preview.out,
+                       "[MESSAGE-2] due, but cannot be posted: the area is a "
+                       "pass-through area\n"))
+      << preview.out;
 }
 
 TEST_F(AreaSourcesRunTest, SenderAddressWinsOverTheAreasOwn) {
