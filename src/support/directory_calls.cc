@@ -16,6 +16,7 @@
 #include "support/errno_codes.h"
 #include "support/file_times.h"
 #include "support/platform_faults.h"
+#include "support/text_format.h"
 
 namespace quelp {
 
@@ -25,28 +26,12 @@ namespace {
 
 // DOS wildcards ignoring ASCII case: "*" any run of characters, "?" one character. A
 // trailing ".*" also matches a name without an extension, as "*.*" matches every file.
-bool wildcard_match(std::string_view pattern, std::string_view name) {
-  size_t p = 0, n = 0, star_p = std::string_view::npos, star_n = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star_p = p++;
-      star_n = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star_p != std::string_view::npos) {
-      p = star_p + 1;
-      n = ++star_n;
-    } else {
-      return false;
-    }
+bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
+  if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos &&
+      wildcard_match(pattern.substr(0, pattern.size() - 2), name)) {
+    return true;
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') {
-    return name.find('.') == std::string_view::npos;
-  }
-  return p == pattern.size();
+  return wildcard_match(pattern, name);
 }
 
 bool has_wildcard(std::string_view s) {
@@ -119,7 +104,7 @@ std::vector<FoundEntry> find_matching(std::string_view dir_text, std::string_vie
   while (const dirent* e = readdir(d)) {
     ++entries;
     const std::string_view entry_name = e->d_name;
-    if (entry_name == "." || entry_name == ".." || !wildcard_match(name, entry_name)) continue;
+    if (entry_name == "." || entry_name == ".." || !dos_wildcard_match(name, entry_name)) continue;
     FoundEntry entry;
     mode_t mode = 0;
     if (details || !kind_from_type(e->d_type, mode)) {

@@ -144,6 +144,31 @@ std::string trim_both(std::string_view text, char c) {
   return trim_trailing(trim_leading(text, c), c);
 }
 
+bool wildcard_match(std::string_view pattern, std::string_view text) {
+  size_t p = 0;
+  size_t t = 0;
+  // Going back only to the last "*" met, and one character further into its run.
+  size_t star = std::string_view::npos;
+  size_t star_text = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_text = t;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || to_lower_char(pattern[p]) == to_lower_char(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_text;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 int last_char_pos(char c, std::string_view text) {
   const size_t pos = text.rfind(c);
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;

@@ -35,6 +35,10 @@ std::string trim_trailing(std::string_view text, char c);
 std::string trim_both(std::string_view text, char c);
 int last_char_pos(char c, std::string_view text);  // 1-based, 0 when absent
 
+// Whether text matches pattern, where "*" stands for any run of characters and "?" for
+// any one, ASCII letters compared without their case. Linear in the lengths.
+bool wildcard_match(std::string_view pattern, std::string_view text);
+
 // The UTF-8 byte order mark some editors write at the start of a text file.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The bytes of the byte order mark that file_start, the first bytes of a file, begins

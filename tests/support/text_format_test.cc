@@ -136,3 +136,33 @@ TEST(CutText, KeepsTheFirstCharacters) {
 
 }  // namespace
 }  // namespace quelp
+
+namespace quelp {
+namespace {
+
+TEST(WildcardMatch, StarsQuestionMarksAndCase) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool match;
+  };
+  const Case cases[] = {
+      {"linux*", "Linux-Box", true},
+      {"*BOX", "Linux-Box", true},
+      {"l?nux-b*x", "Linux-Box", true},
+      {"Lin", "Linux-Box", false},
+      {"*", "", true},
+      {"", "", true},
+      {"?", "", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
+    EXPECT_EQ(wildcard_match(c.pattern, c.text), c.match);
+  }
+}
+
+}  // namespace
+}  // namespace quelp

@@ -22,32 +22,6 @@ struct Condition {
   bool after_else = false;
 };
 
-// "*" any run of characters, "?" any one; letters without their case. Going back only
-// to the last "*" keeps the match linear in the lengths for every pattern.
-bool wildcard_match(std::string_view text, std::string_view pattern) {
-  size_t t = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;  // the last "*" met, and where its run began
-  size_t star_text = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_text = t;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || to_lower_char(pattern[p]) == to_lower_char(text[t]))) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++star_text;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 // The path with "." and ".." steps and doubled separators taken out, absolute from the
 // current directory: the name an included file is known by, to find it included twice.
 std::string normal_path(const std::string& path) {
@@ -282,7 +256,7 @@ std::optional<AreaSourceFault> Reader::comparison(std::string_view rest, const S
   } else {
     // husky's parser holds "=~" true where the pattern does NOT match, "!~" where it
     // does; the areas it sees are the ones wanted, so this reads them the same way.
-    result = wildcard_match(left, right) == (op == "!~");
+    result = wildcard_match(right, left) == (op == "!~");
   }
   return std::nullopt;
 }
