@@ -158,6 +158,8 @@ bool SquishBase::unlock_base() {
 // message, so a damaged count cannot make a walk run on for billions of steps.
 int64_t SquishBase::highest_number() {
   SquishBaseState& s = *state_;
+  // Frames of another header size cannot be found in the data file.
+  if (s.base_header.sz_sqhdr != kSquishFrameHeaderLen) return 0;
   int64_t size = 0;
   if (file_length(s.index_file, size) != 0) size = 0;
   const int64_t slots =

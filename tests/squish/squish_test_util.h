@@ -140,8 +140,11 @@ struct ForeignFrame {
   std::string control;  // stored as given
   std::string text;
   uint16_t frame_type = kSquishFrameNormal;
-  uint32_t slack = 0;   // frame_length beyond msg_length
-  bool indexed = true;  // a message frame has an index record
+  uint32_t slack = 0;  // frame_length beyond msg_length
+  // On the message list with an index record (otherwise, when free, on the free list).
+  bool indexed = true;
+  // An index slot left at offset 0 (a writer's slot not yet filled) comes before it.
+  bool gap_before = false;
 };
 
 struct ForeignBase {
@@ -150,17 +153,25 @@ struct ForeignBase {
   std::vector<uint32_t> offsets;  // of every frame, in order
 };
 
-// Frames back to back from 256 on; message frames (normal, indexed) on the message list
-// in order, the others on the free list; index records in frame order, with filler slots
-// where filler says.
-inline ForeignBase build_foreign_base(const std::vector<ForeignFrame>& frames) {
+// Frames back to back from 256 on; the indexed ones on the message list in order, the
+// free ones on the free list; index records in frame order, with the gaps asked for and
+// filler_records zero records behind the last one (beyond num_msg).
+inline ForeignBase build_foreign_base(const std::vector<ForeignFrame>& frames,
+                                      size_t filler_records = 0) {
   ForeignBase b;
   b.header = new_squish_base_header("foreign");
   std::string sqd(256, '\0');
+  std::string sqi;
   std::vector<size_t> messages;
   std::vector<size_t> free_frames;
+  auto index_record = [&](const SquishIndexRecord& r) {
+    std::array<uint8_t, 12> record{};
+    encode_squish_index_record(r, record);
+    sqi += bytes_text(record);
+  };
   for (size_t i = 0; i < frames.size(); ++i) {
-    b.offsets.push_back(static_cast<uint32_t>(sqd.size()));
+    const uint32_t at = static_cast<uint32_t>(sqd.size());
+    b.offsets.push_back(at);
     const ForeignFrame& f = frames[i];
     SquishFrameHeader fh;
     fh.id = kSquishFrameId;
@@ -184,32 +195,30 @@ inline ForeignBase build_foreign_base(const std::vector<ForeignFrame>& frames) {
     std::array<uint8_t, 238> message{};
     encode_squish_message_header(mh, message);
     sqd += bytes_text(head) + bytes_text(message) + f.control + f.text + std::string(f.slack, '\0');
-    (f.frame_type == kSquishFrameNormal && f.indexed ? messages : free_frames).push_back(i);
+    if (f.gap_before) index_record({});
+    if (f.indexed) {
+      messages.push_back(i);
+      index_record({at, mh.uid, squish_name_hash(f.to)});
+    } else if (f.frame_type == kSquishFrameFree) {
+      free_frames.push_back(i);
+    }
   }
   // The two lists, each linked both ways.
   auto link = [&](const std::vector<size_t>& list, uint32_t& first, uint32_t& last) {
     for (size_t k = 0; k < list.size(); ++k) {
-      const uint32_t at = b.offsets[list[k]];
-      put_u32(reinterpret_cast<uint8_t*>(sqd.data()) + at + 4,
-              k + 1 < list.size() ? b.offsets[list[k + 1]] : 0);
-      put_u32(reinterpret_cast<uint8_t*>(sqd.data()) + at + 8, k > 0 ? b.offsets[list[k - 1]] : 0);
+      uint8_t* frame = reinterpret_cast<uint8_t*>(sqd.data()) + b.offsets[list[k]];
+      put_u32(frame + 4, k + 1 < list.size() ? b.offsets[list[k + 1]] : 0);
+      put_u32(frame + 8, k > 0 ? b.offsets[list[k - 1]] : 0);
     }
     first = list.empty() ? 0 : b.offsets[list.front()];
     last = list.empty() ? 0 : b.offsets[list.back()];
   };
   link(messages, b.header.begin_frame, b.header.last_frame);
   link(free_frames, b.header.free_frame, b.header.last_free_frame);
-  std::string sqi;
-  for (size_t i : messages) {
-    SquishMessageHeader mh;
-    decode_squish_message_header(squish_bytes(sqd, b.offsets[i] + 28), mh);
-    std::array<uint8_t, 12> record{};
-    encode_squish_index_record({b.offsets[i], mh.uid, squish_name_hash(frames[i].to)}, record);
-    sqi += bytes_text(record);
-  }
-  b.header.num_msg = static_cast<uint32_t>(messages.size());
+  b.header.num_msg = static_cast<uint32_t>(sqi.size() / 12);
   b.header.high_msg = b.header.num_msg;
   b.header.end_frame = static_cast<uint32_t>(sqd.size());
+  sqi += std::string(12 * filler_records, '\0');
   std::array<uint8_t, 256> block{};
   encode_squish_base_header(b.header, block);
   sqd.replace(0, 256, bytes_text(block));
