@@ -94,10 +94,12 @@ uint16_t SquishBase::load_frame_at(uint32_t offset, bool whole_header) {
   if (code != 0) return code;
   SquishFrameHeader frame;
   decode_squish_frame_header(bytes, frame);
-  // Free frames, frames being updated and compressed ones hold no message to read.
+  // Free frames, frames being updated and compressed ones hold no message to read; nor
+  // does a frame whose message the file does not hold whole.
   if (frame.id != kSquishFrameId || frame.frame_type != kSquishFrameNormal ||
       frame.msg_length < kMessageHeaderBytes || frame.msg_length > frame.frame_length ||
-      offset + kHeadBytes + frame.frame_length > squish_limits::kOffsetEnd) {
+      offset + kHeadBytes + frame.frame_length > squish_limits::kOffsetEnd ||
+      offset + kHeadBytes + frame.msg_length > size) {
     return kSquishInvalidData;
   }
   s.frame = frame;

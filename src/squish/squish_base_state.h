@@ -31,6 +31,11 @@ inline constexpr uint32_t kControlRead = 65536;
 // The reading window on a message's text, and the index records read at a time.
 inline constexpr size_t kTextWindow = 4096;
 inline constexpr size_t kIndexWindow = 512;
+// How far the base header's ends may lie beyond the files' ends and still be taken for
+// the frames and index slots of writers in progress (which fill them after counting
+// them); an end further out is damage that a save would turn into a vast sparse file.
+inline constexpr int64_t kDataEndSlack = int64_t{64} << 20;
+inline constexpr int64_t kIndexSlotSlack = 1024;
 // The largest piece of a frame written in one call.
 inline constexpr size_t kWriteChunk = 32768;
 }  // namespace squish_limits

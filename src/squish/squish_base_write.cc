@@ -298,6 +298,12 @@ uint16_t SquishBase::save_message() {
                     (b.last_frame != 0 && b.last_frame < kSquishBaseHeaderLen))) {
     code = kSquishInvalidData;
   }
+  if (code == 0 &&
+      (b.end_frame > data_size + squish_limits::kDataEndSlack ||
+       b.num_msg > index_size / static_cast<int64_t>(squish_index_record_layout::kSize) +
+                       squish_limits::kIndexSlotSlack)) {
+    code = kSquishInvalidData;
+  }
   if (code == 0 && (b.end_frame + frame_bytes > squish_limits::kOffsetEnd ||
                     b.num_msg == UINT32_MAX || b.uid == 0 || b.uid == UINT32_MAX)) {
     code = kSquishBaseFull;
