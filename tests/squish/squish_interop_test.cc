@@ -4,10 +4,16 @@
 // HUSKY_DIR names a build of the husky tools (see its README); skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "squish_test_util.h"
+#include "support/platform.h"
 
 #if defined(QUELP_HAVE_JSON)
 #include <nlohmann/json.hpp>
@@ -237,6 +243,114 @@ TEST_F(SquishInteropTest, TosserAndThisProgramAppendAfterEachOther) {
   EXPECT_NE(read[0].find("SEEN-BY: 5020/1\n\x01PATH: 5020/1\n"), std::string::npos) << read[0];
   EXPECT_EQ(read[0].rfind("Tossed one|All|\x01MSGID: 2:5020/1 ", 0), 0u) << read[0];
   EXPECT_EQ(read[4].substr(0, read[4].find('|')), "Quelp after hpt again");
+}
+
+// The tosser and this program writing into one base at the same time, each waiting for
+// the other's lock: nothing lost, nothing twice. This program posts from before the toss
+// starts until it has ended.
+TEST_F(SquishInteropTest, TosserAndThisProgramAtTheSameTime) {
+  constexpr int kTossed = 300;
+  constexpr int kMostPosted = 5000;
+  testing::make_squish_base(stem_);
+  std::string arguments = "mkpkt.py " + shell_quoted(dir_.file("big.pkt"));
+  for (int i = 0; i < kTossed; ++i) {
+    arguments += " 'SQUISH.ECHO|Hub Sysop|All|Tossed " + std::to_string(i) + "|-'";
+  }
+  husky(arguments);
+  const std::string stop = dir_.file("stop");
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    retry_count = 20000;
+    retry_delay_ms = 1;
+    int failures = 0;
+    for (int i = 0; i < kMostPosted && !testing::path_exists(stop); ++i) {
+      SquishPost m;
+      m.subject = "Posted " + std::to_string(i);
+      m.msgid = "2:5020/9999 " + std::to_string(20000000 + i);
+      failures += testing::post_squish(stem_, m) != 0;
+    }
+    _exit(failures == 0 ? 0 : 1);
+  }
+  husky("husky-toss " + shell_quoted(node_) + " " + shell_quoted(dir_.file("big.pkt")));
+  testing::write_file(stop, "");
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const nlohmann::json base = dump();
+  EXPECT_EQ(base["errors"], 0);
+  std::set<std::string> subjects;
+  int uid = 0;
+  int tossed = 0;
+  int posted = 0;
+  for (const nlohmann::json& m : base["messages"]) {
+    EXPECT_EQ(m["uid"], ++uid);
+    const std::string subject = m["subj"].get<std::string>();
+    EXPECT_TRUE(subjects.insert(subject).second) << subject;
+    (subject.starts_with("Tossed ") ? tossed : posted)++;
+  }
+  EXPECT_EQ(tossed, kTossed);
+  // The posts are numbered without a gap: none of them lost.
+  for (int i = 0; i < posted; ++i) EXPECT_TRUE(subjects.count("Posted " + std::to_string(i))) << i;
+  EXPECT_EQ(testing::read_all_messages(stem_).size(), static_cast<size_t>(kTossed + posted));
+}
+
+// A save killed before any of its writes: husky's reader still reads every earlier
+// message without an error, and the tosser and this program go on appending.
+TEST_F(SquishInteropTest, KilledSavesLeaveABaseTheTosserReadsAndAppendsTo) {
+  testing::make_squish_base(stem_);
+  SquishPost first;
+  first.subject = "Before";
+  ASSERT_EQ(testing::post_squish(stem_, first), 0);
+  const std::string pristine = dir_.file("pristine");
+  std::string ignored;
+  ASSERT_EQ(
+      testing::run_command("cp -a " + shell_quoted(node_) + " " + shell_quoted(pristine), &ignored),
+      0);
+  int writes = 0;
+  set_write_fault_hook([&writes](int) -> uint16_t {
+    ++writes;
+    return 0;
+  });
+  ASSERT_EQ(testing::post_squish(stem_, first), 0);
+  set_write_fault_hook({});
+  for (int kill_at = 1; kill_at <= writes; ++kill_at) {
+    SCOPED_TRACE("killed before write " + std::to_string(kill_at));
+    ASSERT_EQ(testing::run_command("rm -rf " + shell_quoted(node_) + " && cp -a " +
+                                       shell_quoted(pristine) + " " + shell_quoted(node_),
+                                   &ignored),
+              0);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int count = 0;
+      set_write_fault_hook([&count, kill_at](int) -> uint16_t {
+        if (++count == kill_at) raise(SIGKILL);
+        return 0;
+      });
+      SquishPost killed;
+      killed.subject = "Killed";
+      _exit(testing::post_squish(stem_, killed) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    nlohmann::json base = dump();
+    EXPECT_EQ(base["errors"], 0);
+    ASSERT_EQ(base["messages"].size(), 1u);
+    EXPECT_EQ(base["messages"][0]["subj"], "Before");
+    toss({"Tossed after the kill"});
+    SquishPost next;
+    next.subject = "Posted after the toss";
+    next.msgid = "2:5020/9999 " + std::to_string(10000000 + kill_at);
+    ASSERT_EQ(testing::post_squish(stem_, next), 0);
+    base = dump();
+    EXPECT_EQ(base["errors"], 0);
+    ASSERT_EQ(base["messages"].size(), 3u);
+    EXPECT_EQ(base["messages"][1]["subj"], "Tossed after the kill");
+    EXPECT_EQ(base["messages"][2]["subj"], "Posted after the toss");
+    EXPECT_EQ(base["messages"][2]["uid"], 3);
+  }
 }
 
 #else
