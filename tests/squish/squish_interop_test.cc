@@ -308,12 +308,12 @@ TEST_F(SquishInteropTest, KilledSavesLeaveABaseTheTosserReadsAndAppendsTo) {
       testing::run_command("cp -a " + shell_quoted(node_) + " " + shell_quoted(pristine), &ignored),
       0);
   int writes = 0;
-  set_write_fault_hook([&writes](int) -> uint16_t {
+  platform_faults().write = [&writes](int) -> uint16_t {
     ++writes;
     return 0;
-  });
+  };
   ASSERT_EQ(testing::post_squish(stem_, first), 0);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   for (int kill_at = 1; kill_at <= writes; ++kill_at) {
     SCOPED_TRACE("killed before write " + std::to_string(kill_at));
     ASSERT_EQ(testing::run_command("rm -rf " + shell_quoted(node_) + " && cp -a " +
@@ -324,10 +324,10 @@ TEST_F(SquishInteropTest, KilledSavesLeaveABaseTheTosserReadsAndAppendsTo) {
     const pid_t pid = fork();
     if (pid == 0) {
       int count = 0;
-      set_write_fault_hook([&count, kill_at](int) -> uint16_t {
+      platform_faults().write = [&count, kill_at](int) -> uint16_t {
         if (++count == kill_at) raise(SIGKILL);
         return 0;
-      });
+      };
       SquishPost killed;
       killed.subject = "Killed";
       _exit(testing::post_squish(stem_, killed) == 0 ? 0 : 1);

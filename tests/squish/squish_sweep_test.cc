@@ -33,12 +33,12 @@ int writes_of_one_save() {
   testing::make_squish_base(stem);
   EXPECT_EQ(testing::post_squish(stem, numbered("First")), 0);
   int writes = 0;
-  set_write_fault_hook([&writes](int) -> uint16_t {
+  platform_faults().write = [&writes](int) -> uint16_t {
     ++writes;
     return 0;
-  });
+  };
   EXPECT_EQ(testing::post_squish(stem, numbered("Counted")), 0);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   return writes;
 }
 
@@ -92,10 +92,10 @@ TEST(SquishKillTest, SaveKilledBeforeAnyWriteLosesNothingAndTheNextSaveGoesOn) {
     const pid_t pid = fork();
     if (pid == 0) {
       int writes = 0;
-      set_write_fault_hook([&writes, kill_at](int) -> uint16_t {
+      platform_faults().write = [&writes, kill_at](int) -> uint16_t {
         if (++writes == kill_at) raise(SIGKILL);
         return 0;
-      });
+      };
       _exit(testing::post_squish(stem, numbered("Killed")) == 0 ? 0 : 1);
     }
     int status = 0;
@@ -126,10 +126,11 @@ TEST(SquishFaultTest, SaveFailingAtAnyWriteLeavesTheBaseAsItWas) {
     ASSERT_EQ(testing::post_squish(stem, numbered("First")), 0);
     const SquishFiles before = testing::read_squish_files(stem);
     int writes = 0;
-    set_write_fault_hook(
-        [&writes, fail_at](int) -> uint16_t { return ++writes == fail_at ? kDosDiskFull : 0; });
+    platform_faults().write = [&writes, fail_at](int) -> uint16_t {
+      return ++writes == fail_at ? kDosDiskFull : 0;
+    };
     const uint16_t code = testing::post_squish(stem, numbered("Failed"));
-    set_write_fault_hook({});
+    platform_faults().write = nullptr;
     EXPECT_EQ(code, kDosDiskFull);
     EXPECT_EQ(testing::read_squish_files(stem), before);
     ASSERT_EQ(testing::post_squish(stem, numbered("Next")), 0);
