@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/message_composer.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -21,7 +22,6 @@
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
 #include "msgdir/msg_dir_base.h"
-#include "run/poster.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ quelp::OutgoingMessage sample_message(const std::string& base_path, bool netmail
   quelp::OutgoingMessage m;
   m.send_today = true;
   m.is_netmail = netmail;
-  m.is_jam = jam;
+  m.kind = jam ? quelp::BaseKind::kJam : quelp::BaseKind::kMsgDir;
   m.from_name = "Bench Sysop";
   m.orig_address = quelp::FidoAddress{2, 280, 5555, 0};
   m.to_name = "All";
@@ -190,7 +190,8 @@ void BM_ReadConfiguration(benchmark::State& state) {
   const std::string text = configuration_text(sections);
   write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   for (auto _ : state) {
-    quelp::ConfigFile config(path);
+    quelp::ConfigFile config;
+    if (config.open(path)) state.SkipWithError("configuration not readable");
     quelp::GeneralSettings settings;
     quelp::read_general_settings(config, settings);
     quelp::MessageDefinition definition;

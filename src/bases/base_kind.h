@@ -1,8 +1,10 @@
 // The kinds of message base the program writes and reads, and their names for people.
 // Everything that must act differently per kind asks this enum; a new kind is one more
-// value here and its row in the table of bases/base_kinds.cc.
+// value here and its row in the table of bases/base_kinds.cc (and its case in the
+// switches of bases/, which the compiler names).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace quelp {
@@ -14,5 +16,12 @@ enum class BaseKind {
 
 // "*.msg directory", "JAM base"; for the netmail directory "netmail directory".
 std::string_view base_kind_name(BaseKind kind, bool is_netmail = false);
+// The kind in a sentence about what it keeps: "a *.msg base", "a JAM base".
+std::string_view base_kind_phrase(BaseKind kind);
+// How many bytes of a subject the kind's message header keeps.
+size_t kept_subject_length(BaseKind kind);
+// Whether the kind writes a netmail's INTL, FMPT and TOPT lines into its text (a *.MSG
+// directory) rather than keeping the addresses in its header (a JAM base).
+bool keeps_address_lines_in_text(BaseKind kind);
 
 }  // namespace quelp
