@@ -3,6 +3,7 @@
 
 #include "jam/jam_base_state.h"
 #include "msgdir/stored_message.h"
+#include "squish/squish_base_state.h"
 
 namespace quelp {
 
@@ -19,6 +20,7 @@ struct BaseKindRow {
 constexpr BaseKindRow kBaseKinds[] = {
     {BaseKind::kMsgDir, "*.msg directory", "a *.msg base", kSubjectMax, true},
     {BaseKind::kJam, "JAM base", "a JAM base", jam_limits::kSubject, false},
+    {BaseKind::kSquish, "Squish base", "a Squish base", squish_limits::kSubject, true},
 };
 
 const BaseKindRow& row_of(BaseKind kind) {
@@ -31,7 +33,7 @@ const BaseKindRow& row_of(BaseKind kind) {
 }  // namespace
 
 std::string_view base_kind_name(BaseKind kind, bool is_netmail) {
-  if (is_netmail) return "netmail directory";
+  if (is_netmail && kind == BaseKind::kMsgDir) return "netmail directory";
   return row_of(kind).name;
 }
 

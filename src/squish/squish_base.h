@@ -10,6 +10,7 @@
 
 #include "msgbase/base_codes.h"
 #include "msgbase/message_base.h"
+#include "msgbase/netmail_address_lines.h"
 
 namespace quelp {
 
@@ -77,7 +78,7 @@ class SquishBase : public MessageBase {
   void write_char(char c) override;
   void write_text_line(std::string_view text) override;
   // A control line goes into the frame's control information; INTL, FMPT and TOPT are
-  // left out, since a netmail message gets them from its header's addresses.
+  // left out, since a netmail message gets them from its addresses as they are set.
   void write_kludge_line(std::string_view text) override;
   uint16_t save_message() override;
 
@@ -142,7 +143,7 @@ class SquishBase : public MessageBase {
   uint16_t load_index_entry(int64_t number);
   bool message_present(int64_t number);
   uint16_t load_frame_at(uint32_t offset, bool whole_header);
-  std::string address_lines() const;
+  void add_address_lines(AddressSide side);
   uint16_t append_frame(std::string_view control, uint32_t& frame_offset);
   uint16_t link_frame(uint32_t frame_offset);
   uint16_t store_index_record(uint32_t frame_offset);

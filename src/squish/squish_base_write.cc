@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "msgbase/netmail_address_lines.h"
 #include "squish/squish_base.h"
 #include "squish/squish_base_state.h"
 #include "squish/squish_hash.h"
@@ -80,11 +81,26 @@ void SquishBase::set_to_name(std::string_view name) {
 void SquishBase::set_subject(std::string_view subject) {
   state_->header.subject = cut_text(subject, squish_limits::kSubject);
 }
+// A netmail message keeps its addresses in the header and, for the tossers that read
+// the text's lines, in the control information too (INTL once both zones are known,
+// FMPT and TOPT for points), added as each address is set.
 void SquishBase::set_orig_address(const FidoAddress& address) {
-  state_->header.orig = address;
+  SquishBaseState& s = *state_;
+  s.header.orig = address;
+  add_address_lines(AddressSide::kOrigin);
 }
 void SquishBase::set_dest_address(const FidoAddress& address) {
-  state_->header.dest = address;
+  SquishBaseState& s = *state_;
+  s.header.dest = address;
+  add_address_lines(AddressSide::kDestination);
+}
+
+void SquishBase::add_address_lines(AddressSide side) {
+  SquishBaseState& s = *state_;
+  if (!s.writing || s.mail_kind != kMailKindNetmail) return;
+  for (const std::string& line : netmail_address_lines(side, s.header.dest, s.header.orig)) {
+    s.control += line;
+  }
 }
 void SquishBase::set_date_text(std::string_view date) {
   state_->date_text = cut_text(date, squish_limits::kDateText);
@@ -162,23 +178,10 @@ void SquishBase::write_kludge_line(std::string_view text) {
   // The control information is one run of ^A-led lines: no line ends inside it.
   while (!line.empty() && (line.back() == kCr || line.back() == kLf)) line.remove_suffix(1);
   if (line.empty()) return;
+  // The address lines come from the addresses themselves.
   if (starts_with(line, "INTL") || starts_with(line, "TOPT") || starts_with(line, "FMPT")) return;
   s.control.push_back(kSoh);
   s.control.append(line);
-}
-
-// The address control lines of a netmail message, from its header's addresses: INTL
-// always (the header carries both zones), FMPT and TOPT for the points.
-std::string SquishBase::address_lines() const {
-  const SquishBaseState& s = *state_;
-  if (s.mail_kind != kMailKindNetmail) return "";
-  std::string lines(1, kSoh);
-  lines += "INTL " + format_address_3d(s.header.dest) + " " + format_address_3d(s.header.orig);
-  if (s.header.orig.point != 0)
-    lines += std::string(1, kSoh) + "FMPT " + long_to_text(s.header.orig.point);
-  if (s.header.dest.point != 0)
-    lines += std::string(1, kSoh) + "TOPT " + long_to_text(s.header.dest.point);
-  return lines;
 }
 
 // Writes the new frame at end_frame: its frame header, message header, control
@@ -278,7 +281,7 @@ uint16_t SquishBase::save_message() {
   h.date_written = pack_dos_time(written);
   h.date_arrived = now_packed();
   h.ftsc_date = ftsc_date_text(written);
-  const std::string control = address_lines() + s.control;
+  const std::string& control = s.control;
 
   // Without the lock the message stays started: a later save may still store it.
   if (!lock_base()) return kSquishLockFailed;

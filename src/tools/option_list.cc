@@ -25,7 +25,7 @@ constexpr std::string_view kOptionLines[] = {
     "  --json              with --list or --read: print JSON",
     "  --no-kludges        with --read: leave out the control lines",
     "  --all               with --list: show deleted messages too",
-    "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr (JAM) or PATH/",
+    "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr, PATH.sqd or PATH/",
 };
 
 }  // namespace

@@ -221,9 +221,9 @@ TEST(SquishWriteTest, NetmailGetsItsAddressLinesAndControlLinesTheirShape) {
       {{2, 5020, 9999, 0}, {1, 100, 200, 0}, "\x01INTL 1:100/200 2:5020/9999"},
       {{2, 5020, 9999, 5},
        {2, 5020, 1, 0},
-       "\x01INTL 2:5020/1 2:5020/9999\x01"
-       "FMPT 5"},
-      {{2, 5020, 9999, 0}, {2, 5020, 1, 6}, "\x01INTL 2:5020/1 2:5020/9999\x01TOPT 6"},
+       "\x01"
+       "FMPT 5\x01INTL 2:5020/1 2:5020/9999"},
+      {{2, 5020, 9999, 0}, {2, 5020, 1, 6}, "\x01TOPT 6\x01INTL 2:5020/1 2:5020/9999"},
   };
   SquishBase base;
   base.set_base_path(stem);
@@ -242,9 +242,10 @@ TEST(SquishWriteTest, NetmailGetsItsAddressLinesAndControlLinesTheirShape) {
     const SquishFiles f = read_squish_files(stem);
     StoredFrame frame;
     ASSERT_TRUE(testing::stored_frame(f, testing::stored_squish_index(f)[i].frame_offset, frame));
-    EXPECT_EQ(frame.control, cases[i].lines +
-                                 "\x01MSGID: 2:5020/9999 12345678\x01PID: Quelp test\x01"
-                                 "FLAGS KFS");
+    // The address lines where the addresses were set: after the control lines written
+    // before them, before those written after.
+    EXPECT_EQ(frame.control, "\x01MSGID: 2:5020/9999 12345678\x01PID: Quelp test" + cases[i].lines +
+                                 "\x01" + "FLAGS KFS");
     EXPECT_EQ(frame.header.attribute,
               kSquishAttrPrivate | kSquishAttrKillSent | kSquishAttrLocal | kSquishAttrUid);
     EXPECT_EQ(frame.header.orig, cases[i].orig);

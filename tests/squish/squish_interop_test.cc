@@ -201,15 +201,15 @@ TEST_F(SquishInteropTest, NetmailCarriesItsAddressesAndIsPacked) {
   EXPECT_EQ(got["dest"], "2:5020/1.0");
   EXPECT_EQ(got["attr"],
             kSquishAttrPrivate | kSquishAttrKillSent | kSquishAttrLocal | kSquishAttrUid);
-  EXPECT_EQ(got["ctrl"], nlohmann::json::array({"INTL 2:5020/1 2:5020/9999",
-                                                "MSGID: 2:5020/9999 0000beef", "PID: Quelp test"}));
+  EXPECT_EQ(got["ctrl"], nlohmann::json::array({"MSGID: 2:5020/9999 0000beef", "PID: Quelp test",
+                                                "INTL 2:5020/1 2:5020/9999"}));
   EXPECT_EQ(got["text"], "Hello there.\r--- Quelp\r");
   const nlohmann::json& to_point = base["messages"][1];
   EXPECT_EQ(to_point["orig"], "2:5020/9999.3");
   EXPECT_EQ(to_point["dest"], "2:5020/1.4");
   EXPECT_EQ(to_point["ctrl"],
-            nlohmann::json::array({"INTL 2:5020/1 2:5020/9999", "FMPT 3", "TOPT 4",
-                                   "MSGID: 2:5020/9999.3 0000bef0", "PID: Quelp test"}));
+            nlohmann::json::array({"MSGID: 2:5020/9999.3 0000bef0", "PID: Quelp test", "FMPT 3",
+                                   "TOPT 4", "INTL 2:5020/1 2:5020/9999"}));
 
   // The scanner packs the netmail to the uplink.
   const std::string scan = husky("husky-scan " + shell_quoted(node_) + " -a '*'");

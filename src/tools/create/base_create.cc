@@ -63,6 +63,7 @@ int run_create(const ToolOptions& options) {
       case TagFound::kNotFound:
         return fail("no area " + upper_case(word) +
                         " in the area list (a path to a new base ends in .jhr for a JAM base, "
+                        "in .sqd for a Squish base, "
                         "or in / for a *.msg directory)",
                     1);
       case TagFound::kNoConfiguration:
@@ -75,14 +76,15 @@ int run_create(const ToolOptions& options) {
     is_netmail = target.is_netmail;
     path = target.new_path;
     area = target.area;
-  } else if (ends_with_jhr(word)) {
-    kind = BaseKind::kJam;
-    path = word.substr(0, word.size() - kJamHeaderExtension.size());
+  } else if (const std::optional<BaseKind> named = kind_of_base_file(word)) {
+    kind = *named;
+    path = word.substr(0, word.size() - kBaseFileEndingLength);
   } else if (is_separator(word.back())) {
     path = word;
   } else {
     return fail("which kind of base is " + word + " to be? End the path in .jhr for a JAM base (" +
-                    word + ".jhr), or in / for a *.msg directory (" + word + "/)",
+                    word + ".jhr), in .sqd for a Squish base (" + word +
+                    ".sqd), or in / for a *.msg directory (" + word + "/)",
                 2);
   }
   const std::string kind_name(base_kind_name(kind, is_netmail));
@@ -95,11 +97,11 @@ int run_create(const ToolOptions& options) {
   const NewBaseObstacle obstacle = new_base_obstacle(kind, path);
   if (!obstacle.existing.empty()) {
     std::string what;
-    if (kind != BaseKind::kJam) {
+    if (kind == BaseKind::kMsgDir) {
       what = kind_name + " " + resolved + " exists already";
     } else {
-      // Which of the four files are there, their extensions as on disk.
-      what = "the JAM base " + resolved + " has files already (";
+      // Which of the base's files are there, their extensions as on disk.
+      what = "the " + kind_name + " " + resolved + " has files already (";
       for (size_t i = 0; i < obstacle.existing.size(); ++i) {
         const std::string& name = obstacle.existing[i];
         // Appended piece by piece, clear of GCC 12's false -Wrestrict at -O3.

@@ -16,11 +16,10 @@ namespace quelp {
 
 namespace {
 
-constexpr std::string_view kJamHeaderSuffix = ".JHR";
-
-// A path to a JAM base (its stem, or its header file in any case) or a *.MSG directory.
+// A path to a JAM or Squish base (its stem, or its header or data file in any case) or a
+// *.MSG directory.
 bool resolve_path(std::string path, BaseTarget& target) {
-  if (ends_with_jhr(path)) path.resize(path.size() - kJamHeaderSuffix.size());
+  if (kind_of_base_file(path)) path.resize(path.size() - kBaseFileEndingLength);
   const std::optional<BaseKind> kind = kind_of_base_at(path);
   if (!kind) return false;
   target.kind = *kind;
@@ -31,13 +30,16 @@ bool resolve_path(std::string path, BaseTarget& target) {
 
 }  // namespace
 
-bool ends_with_jhr(std::string_view path) {
-  return path.size() > kJamHeaderSuffix.size() &&
-         upper_case(path.substr(path.size() - kJamHeaderSuffix.size())) == kJamHeaderSuffix;
+std::optional<BaseKind> kind_of_base_file(std::string_view path) {
+  if (path.size() <= kBaseFileEndingLength) return std::nullopt;
+  const std::string ending = upper_case(path.substr(path.size() - kBaseFileEndingLength));
+  if (ending == ".JHR") return BaseKind::kJam;
+  if (ending == ".SQD") return BaseKind::kSquish;
+  return std::nullopt;
 }
 
 bool names_a_path(std::string_view word) {
-  return word.find_first_of("/\\") != std::string::npos || ends_with_jhr(word);
+  return word.find_first_of("/\\") != std::string::npos || kind_of_base_file(word).has_value();
 }
 
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {
@@ -99,7 +101,7 @@ std::optional<TargetFailure> resolve_base_target(const ToolOptions& options, Bas
     return std::nullopt;
   }
   return TargetFailure{0, looks_like_path
-                              ? "no *.MSG directory or JAM base at " + disk_path(word)
+                              ? "no *.MSG directory, JAM or Squish base at " + disk_path(word)
                               : "no area " + word + " in the area list, and no base at that path"};
 }
 

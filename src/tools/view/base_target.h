@@ -1,5 +1,6 @@
 // Which base --list and --read look into: an area of the configuration's area list (or
-// NETMAIL), resolved as the run resolves it, or a path to a *.MSG directory or JAM base.
+// NETMAIL), resolved as the run resolves it, or a path to a *.MSG directory, a JAM or a
+// Squish base.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +18,21 @@ struct BaseTarget {
   BaseKind kind = BaseKind::kMsgDir;
   bool is_netmail = false;  // the NETMAIL directory of the configuration
   std::string area;         // the area's tag (upper case); empty for a path
-  std::string path;         // the directory, or the JAM base's stem
+  std::string path;         // the directory, or the JAM or Squish base's stem
   std::string new_path;     // the name a base still to be made gets: path in the case the
                             // area list writes it, or as typed
   std::string code_page;    // CODEPAGE of the configuration; empty without one
   std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
-// Whether a path ends in ".jhr" (in any case) after at least one character: it names a
-// JAM base by its header file.
-bool ends_with_jhr(std::string_view path);
+// The kind of base a path names by its file's ending after at least one character, in
+// any case: ".jhr" a JAM base by its header file, ".sqd" a Squish base by its data file;
+// none for any other path.
+std::optional<BaseKind> kind_of_base_file(std::string_view path);
+// The length of that ending, 4.
+inline constexpr size_t kBaseFileEndingLength = 4;
 // Whether a word names a path rather than an area tag: it holds a path separator or
-// ends in ".jhr".
+// ends in ".jhr" or ".sqd".
 bool names_a_path(std::string_view word);
 
 // Why no base could be found or opened: the code that told it (the DOS or base code;
@@ -52,7 +56,7 @@ struct TagLookup {
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target);
 
 // Resolves options.target into target. A word with a path separator, or one ending in
-// ".jhr", is a path; otherwise it is looked up as an area tag when the configuration can
+// ".jhr" or ".sqd", is a path; otherwise it is looked up as an area tag when the configuration can
 // be read, and taken as a path when no area has that tag. The failure when nothing fits.
 [[nodiscard]] std::optional<TargetFailure> resolve_base_target(const ToolOptions& options,
                                                                BaseTarget& target);
