@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "husky_tools.h"
 #include "squish_test_util.h"
 #include "support/platform.h"
 
@@ -22,30 +24,10 @@
 namespace quelp {
 namespace {
 
+using testing::husky_dir;
+using testing::shell_quoted;
 using testing::SquishPost;
 using testing::TempDir;
-
-// The husky build named by HUSKY_DIR (relative to the source tree when not absolute);
-// empty when unset or not such a build.
-std::string husky_dir() {
-  const char* dir = getenv("HUSKY_DIR");
-  if (dir == nullptr || *dir == '\0') return "";
-  std::string path = dir;
-  if (path[0] != '/') path = std::string(QUELP_SOURCE_DIR) + "/" + path;
-  return testing::path_exists(path + "/bin/husky-dump") ? path : "";
-}
-
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 #if defined(QUELP_HAVE_JSON)
 
@@ -55,21 +37,14 @@ class SquishInteropTest : public ::testing::Test {
     husky_ = husky_dir();
     if (husky_.empty()) GTEST_SKIP() << "HUSKY_DIR names no build of the husky tools";
     node_ = dir_.file("node");
-    std::string ignored;
-    ASSERT_EQ(
-        testing::run_command("cp -a " + shell_quoted(husky_ + "/node") + " " + shell_quoted(node_) +
-                                 " && chmod -R u+w " + shell_quoted(node_),
-                             &ignored),
-        0);
+    copy_ = std::make_unique<testing::HuskyNode>(husky_, node_);
     stem_ = node_ + "/msgbase/squish.echo";
   }
 
-  // Runs one of the husky scripts; its standard output.
-  std::string husky(const std::string& arguments, int expected_exit = 0) {
-    std::string output;
-    EXPECT_EQ(testing::run_command(husky_ + "/bin/" + arguments + " 2>&1", &output), expected_exit)
-        << output;
-    return output;
+  // Runs one of the husky scripts, the script's name first in the arguments.
+  std::string husky(const std::string& arguments) {
+    const size_t blank = arguments.find(' ');
+    return copy_->run(arguments.substr(0, blank), arguments.substr(blank + 1));
   }
 
   nlohmann::json dump() {
@@ -95,6 +70,7 @@ class SquishInteropTest : public ::testing::Test {
   std::string husky_;
   std::string node_;
   std::string stem_;
+  std::unique_ptr<testing::HuskyNode> copy_;
   int tossed_ = 0;
 };
 
