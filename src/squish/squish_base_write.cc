@@ -185,7 +185,7 @@ void SquishBase::write_kludge_line(std::string_view text) {
 }
 
 // Writes the new frame at end_frame: its frame header, message header, control
-// information and text, then syncs the data file. Nothing points at it yet.
+// information and text. Nothing points at it yet.
 uint16_t SquishBase::append_frame(std::string_view control, uint32_t& frame_offset) {
   SquishBaseState& s = *state_;
   const uint32_t length = kMessageHeaderBytes + static_cast<uint32_t>(control.size()) +
@@ -208,7 +208,6 @@ uint16_t SquishBase::append_frame(std::string_view control, uint32_t& frame_offs
     const size_t n = std::min(squish_limits::kWriteChunk, bytes.size() - at);
     code = file_steps::write(s.data_file, bytes.data() + at, static_cast<uint16_t>(n));
   }
-  if (code == 0) code = sync_file(s.data_file);
   s.frame = frame;
   return code;
 }
@@ -327,8 +326,11 @@ uint16_t SquishBase::save_message() {
   if (code == 0 && b.last_frame != 0) {
     code = link_frame(frame_offset);
     linked = code == 0;
-    if (code == 0) code = sync_file(s.data_file);
   }
+  // Frame and link on disk before the index record: only the base header, written
+  // last, makes the message count. (A link that reached the disk without its frame
+  // points behind end_frame, where the next save writes its own frame and link.)
+  if (code == 0) code = sync_file(s.data_file);
   if (code == 0) code = store_index_record(frame_offset);
   if (code == 0) {
     SquishBaseHeader updated = b;
