@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace quelp {
@@ -26,5 +28,17 @@ size_t kept_subject_length(BaseKind kind);
 // directory into its text, a Squish base into its control information) rather than
 // keeping the addresses in its header alone (a JAM base).
 bool keeps_address_lines_in_text(BaseKind kind);
+// The extension of the file that names a base of the kind in a path typed on the command
+// line (".jhr" for a JAM base); empty for a kind that is a directory.
+std::string_view base_file_extension(BaseKind kind);
+// The longest base path the kind can keep (a JAM base's header keeps its own path); 0 for
+// no limit of the kind's own.
+size_t longest_base_path(BaseKind kind);
+// Every kind, in the order the tools name them.
+std::span<const BaseKind> all_base_kinds();
+
+// The kind whose file extension a path ends in (any case, after at least one character),
+// with `stem` the path without it; nullopt for any other path.
+std::optional<BaseKind> kind_named_by_file(std::string_view path, std::string_view* stem = nullptr);
 
 }  // namespace quelp

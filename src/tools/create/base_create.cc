@@ -3,8 +3,6 @@
 
 #include "bases/base_creation.h"
 #include "bases/base_location.h"
-#include "jam/jam_base.h"
-#include "jam/jam_files.h"
 #include "run/command_line.h"
 #include "support/platform.h"
 #include "support/text_format.h"
@@ -30,6 +28,30 @@ std::string shell_word(const std::string& word) {
 int fail(const std::string& text, int code) {
   error_output_line("quelp: " + text);
   return code;
+}
+
+// How a typed path tells the kind of base to make: "in .jhr for a JAM base, or in / for
+// a *.msg directory"; with `word`, each followed by the path it would be ("(W.jhr)").
+std::string path_endings_text(const std::string& word = "") {
+  std::string text;
+  for (BaseKind kind : all_base_kinds()) {
+    const std::string_view extension = base_file_extension(kind);
+    if (extension.empty()) continue;
+    text += "in ";
+    text += extension;
+    text += " for ";
+    text += base_kind_phrase(kind);
+    if (!word.empty()) {
+      text += " (";
+      text += word;
+      text += extension;
+      text += ")";
+    }
+    text += ", ";
+  }
+  text += "or in / for a *.msg directory";
+  if (!word.empty()) text += " (" + word + "/)";
+  return text;
 }
 
 }  // namespace
@@ -62,9 +84,7 @@ int run_create(const ToolOptions& options) {
         break;
       case TagFound::kNotFound:
         return fail("no area " + upper_case(word) +
-                        " in the area list (a path to a new base ends in .jhr for a JAM base, "
-                        "in .sqd for a Squish base, "
-                        "or in / for a *.msg directory)",
+                        " in the area list (a path to a new base ends " + path_endings_text() + ")",
                     1);
       case TagFound::kNoConfiguration:
         return fail(lookup.failure ? lookup.failure->text
@@ -76,28 +96,30 @@ int run_create(const ToolOptions& options) {
     is_netmail = target.is_netmail;
     path = target.new_path;
     area = target.area;
-  } else if (const std::optional<BaseKind> named = kind_of_base_file(word)) {
+  } else if (std::string_view stem;
+             const std::optional<BaseKind> named = kind_named_by_file(word, &stem)) {
     kind = *named;
-    path = word.substr(0, word.size() - kBaseFileEndingLength);
+    path = std::string(stem);
   } else if (is_separator(word.back())) {
     path = word;
   } else {
-    return fail("which kind of base is " + word + " to be? End the path in .jhr for a JAM base (" +
-                    word + ".jhr), in .sqd for a Squish base (" + word +
-                    ".sqd), or in / for a *.msg directory (" + word + "/)",
+    return fail("which kind of base is " + word + " to be? End the path " + path_endings_text(word),
                 2);
   }
   const std::string kind_name(base_kind_name(kind, is_netmail));
   const std::string resolved = resolved_base_path(path, kind);
-  if (kind == BaseKind::kJam && path.size() > kJamBasePathLength) {
-    return fail("not made: the JAM base path " + path + " is longer than the " +
-                    std::to_string(kJamBasePathLength) + " characters a JAM base keeps",
+  const size_t longest_path = longest_base_path(kind);
+  if (longest_path != 0 && path.size() > longest_path) {
+    return fail("not made: the " + kind_name + " path " + path + " is longer than the " +
+                    std::to_string(longest_path) + " characters " +
+                    std::string(base_kind_phrase(kind)) + " keeps",
                 1);
   }
   const NewBaseObstacle obstacle = new_base_obstacle(kind, path);
   if (!obstacle.existing.empty()) {
     std::string what;
-    if (kind == BaseKind::kMsgDir) {
+    const size_t extension_length = base_file_extension(kind).size();
+    if (extension_length == 0) {
       what = kind_name + " " + resolved + " exists already";
     } else {
       // Which of the base's files are there, their extensions as on disk.
@@ -106,7 +128,7 @@ int run_create(const ToolOptions& options) {
         const std::string& name = obstacle.existing[i];
         // Appended piece by piece, clear of GCC 12's false -Wrestrict at -O3.
         if (i > 0) what += ' ';
-        what += name.substr(name.size() - kJamHeaderExtension.size());
+        what += name.substr(name.size() - extension_length);
       }
       what += ")";
     }

@@ -16,10 +16,11 @@ namespace quelp {
 
 namespace {
 
-// A path to a JAM or Squish base (its stem, or its header or data file in any case) or a
-// *.MSG directory.
+// A path to a base kept in files (its stem, or the file that names it, in any case) or to
+// a *.MSG directory.
 bool resolve_path(std::string path, BaseTarget& target) {
-  if (kind_of_base_file(path)) path.resize(path.size() - kBaseFileEndingLength);
+  std::string_view stem;
+  if (kind_named_by_file(path, &stem)) path.resize(stem.size());
   const std::optional<BaseKind> kind = kind_of_base_at(path);
   if (!kind) return false;
   target.kind = *kind;
@@ -30,16 +31,8 @@ bool resolve_path(std::string path, BaseTarget& target) {
 
 }  // namespace
 
-std::optional<BaseKind> kind_of_base_file(std::string_view path) {
-  if (path.size() <= kBaseFileEndingLength) return std::nullopt;
-  const std::string ending = upper_case(path.substr(path.size() - kBaseFileEndingLength));
-  if (ending == ".JHR") return BaseKind::kJam;
-  if (ending == ".SQD") return BaseKind::kSquish;
-  return std::nullopt;
-}
-
 bool names_a_path(std::string_view word) {
-  return word.find_first_of("/\\") != std::string::npos || kind_of_base_file(word).has_value();
+  return word.find_first_of("/\\") != std::string::npos || kind_named_by_file(word).has_value();
 }
 
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target) {

@@ -25,14 +25,8 @@ struct BaseTarget {
   std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
-// The kind of base a path names by its file's ending after at least one character, in
-// any case: ".jhr" a JAM base by its header file, ".sqd" a Squish base by its data file;
-// none for any other path.
-std::optional<BaseKind> kind_of_base_file(std::string_view path);
-// The length of that ending, 4.
-inline constexpr size_t kBaseFileEndingLength = 4;
 // Whether a word names a path rather than an area tag: it holds a path separator or
-// ends in ".jhr" or ".sqd".
+// ends in the file extension that names a base (".jhr", ".sqd").
 bool names_a_path(std::string_view word);
 
 // Why no base could be found or opened: the code that told it (the DOS or base code;
@@ -56,8 +50,9 @@ struct TagLookup {
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target);
 
 // Resolves options.target into target. A word with a path separator, or one ending in
-// ".jhr" or ".sqd", is a path; otherwise it is looked up as an area tag when the configuration can
-// be read, and taken as a path when no area has that tag. The failure when nothing fits.
+// ".jhr" or ".sqd", is a path; otherwise it is looked up as an area tag when the
+// configuration can be read, and taken as a path when no area has that tag. The failure
+// when nothing fits.
 [[nodiscard]] std::optional<TargetFailure> resolve_base_target(const ToolOptions& options,
                                                                BaseTarget& target);
 
