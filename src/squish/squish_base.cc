@@ -9,6 +9,7 @@
 #include "squish/squish_files.h"
 #include "support/file_steps.h"
 #include "support/little_endian.h"
+#include "support/new_files.h"
 #include "support/shared_file.h"
 
 namespace quelp {
@@ -88,40 +89,13 @@ uint16_t SquishBase::close_base() {
 
 uint16_t SquishBase::create_base(uint16_t, uint16_t) {
   const std::string& stem = state_->base_path;
-  constexpr std::array<std::string_view, 2> kExtensions = {kSquishDataExtension,
-                                                           kSquishIndexExtension};
-  // A fresh header beside an existing index (or the reverse) would pair records with
-  // frames they never belonged to: either file refuses.
-  for (std::string_view extension : kExtensions) {
-    if (file_exists(squish_file_name(stem, extension))) return kDosFileExists;
-  }
-  const size_t separator = stem.find_last_of("\\/");
-  if (separator != std::string::npos && separator > 0) make_path(stem.substr(0, separator + 1));
-
   std::array<uint8_t, squish_base_header_layout::kSize> block{};
   encode_squish_base_header(new_squish_base_header(stem_name(stem)), block);
-  // Each file is made only where its name is still free, so nothing that appeared
-  // meanwhile is emptied; after a failure the files made here are removed again.
-  uint16_t code = 0;
-  size_t made = 0;
-  for (std::string_view extension : kExtensions) {
-    DiskFile file;
-    bind_file_name(file, squish_file_name(stem, extension));
-    code = create_new_file(file, 1);
-    if (code != 0) break;
-    ++made;
-    if (extension == kSquishDataExtension) {
-      code = shared_write(file, block.data(), static_cast<uint16_t>(block.size()));
-    }
-    if (code == 0) code = sync_file(file);
-    const uint16_t closed = close_file(file);
-    if (code == 0) code = closed;
-    if (code != 0) break;
-  }
-  if (code != 0) {
-    for (size_t i = 0; i < made; ++i) (void)erase_file(squish_file_name(stem, kExtensions[i]));
-  }
-  return code;
+  // A fresh header beside an existing index (or the reverse) would pair records with
+  // frames they never belonged to: either file refuses.
+  const NewFile files[] = {{squish_file_name(stem, kSquishDataExtension), block},
+                           {squish_file_name(stem, kSquishIndexExtension), {}}};
+  return create_new_files(files);
 }
 
 bool SquishBase::base_exists() {

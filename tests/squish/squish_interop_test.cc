@@ -283,33 +283,18 @@ TEST_F(SquishInteropTest, KilledSavesLeaveABaseTheTosserReadsAndAppendsTo) {
   ASSERT_EQ(
       testing::run_command("cp -a " + shell_quoted(node_) + " " + shell_quoted(pristine), &ignored),
       0);
-  int writes = 0;
-  platform_faults().write = [&writes](int) -> uint16_t {
-    ++writes;
-    return 0;
-  };
-  ASSERT_EQ(testing::post_squish(stem_, first), 0);
-  platform_faults().write = nullptr;
+  const int writes = testing::writes_of([&] { return testing::post_squish(stem_, first); });
+  ASSERT_GT(writes, 0);
   for (int kill_at = 1; kill_at <= writes; ++kill_at) {
     SCOPED_TRACE("killed before write " + std::to_string(kill_at));
     ASSERT_EQ(testing::run_command("rm -rf " + shell_quoted(node_) + " && cp -a " +
                                        shell_quoted(pristine) + " " + shell_quoted(node_),
                                    &ignored),
               0);
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      int count = 0;
-      platform_faults().write = [&count, kill_at](int) -> uint16_t {
-        if (++count == kill_at) raise(SIGKILL);
-        return 0;
-      };
-      SquishPost killed;
-      killed.subject = "Killed";
-      _exit(testing::post_squish(stem_, killed) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    SquishPost killed;
+    killed.subject = "Killed";
+    const int status =
+        testing::killed_at_write(kill_at, [&] { return testing::post_squish(stem_, killed); });
     ASSERT_TRUE(WIFSIGNALED(status));
     nlohmann::json base = dump();
     EXPECT_EQ(base["errors"], 0);

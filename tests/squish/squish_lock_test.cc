@@ -61,21 +61,6 @@ class TosserLock {
   bool ok_ = false;
 };
 
-class ScopedRetries {
- public:
-  ScopedRetries(uint16_t count, uint16_t delay_ms) : count_(retry_count), delay_(retry_delay_ms) {
-    retry_count = count;
-    retry_delay_ms = delay_ms;
-  }
-  ~ScopedRetries() {
-    retry_count = count_;
-    retry_delay_ms = delay_;
-  }
-
- private:
-  uint16_t count_, delay_;
-};
-
 TEST(SquishLockTest, TosserHoldingTheLockThroughAllRetriesGives5AndNothingIsWritten) {
   TempDir dir;
   const std::string stem = dir.file("echo");
@@ -84,7 +69,7 @@ TEST(SquishLockTest, TosserHoldingTheLockThroughAllRetriesGives5AndNothingIsWrit
   const SquishFiles before = testing::read_squish_files(stem);
   TosserLock lock(stem + ".sqd");
   ASSERT_TRUE(lock.ok());
-  ScopedRetries retries(3, 1);
+  testing::ScopedRetries retries(3, 1);
   SquishBase base;
   base.set_base_path(stem);
   ASSERT_EQ(base.open_base(), 0);

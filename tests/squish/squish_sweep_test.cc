@@ -32,14 +32,7 @@ int writes_of_one_save() {
   const std::string stem = dir.file("count");
   testing::make_squish_base(stem);
   EXPECT_EQ(testing::post_squish(stem, numbered("First")), 0);
-  int writes = 0;
-  platform_faults().write = [&writes](int) -> uint16_t {
-    ++writes;
-    return 0;
-  };
-  EXPECT_EQ(testing::post_squish(stem, numbered("Counted")), 0);
-  platform_faults().write = nullptr;
-  return writes;
+  return testing::writes_of([&] { return testing::post_squish(stem, numbered("Counted")); });
 }
 
 // The frames on the message list from begin_frame, as offsets; stops at a frame that is
@@ -88,18 +81,8 @@ TEST(SquishKillTest, SaveKilledBeforeAnyWriteLosesNothingAndTheNextSaveGoesOn) {
     testing::make_squish_base(stem);
     ASSERT_EQ(testing::post_squish(stem, numbered("First")), 0);
     ASSERT_EQ(testing::post_squish(stem, numbered("Second", 5000)), 0);
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      int writes = 0;
-      platform_faults().write = [&writes, kill_at](int) -> uint16_t {
-        if (++writes == kill_at) raise(SIGKILL);
-        return 0;
-      };
-      _exit(testing::post_squish(stem, numbered("Killed")) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = testing::killed_at_write(
+        kill_at, [&] { return testing::post_squish(stem, numbered("Killed")); });
     const bool completed = kill_at > steps;
     ASSERT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, completed);
     std::vector<std::string> subjects = {"First", "Second"};

@@ -3,9 +3,15 @@
 // built byte by byte as other programs leave one.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "squish/squish_index_record.h"
 #include "squish/squish_message_header.h"
 #include "support/little_endian.h"
+#include "support/platform.h"
 #include "support/shared_file.h"
 #include "test_util.h"
 
@@ -224,6 +231,37 @@ inline ForeignBase build_foreign_base(const std::vector<ForeignFrame>& frames,
   sqd.replace(0, 256, bytes_text(block));
   b.files = {sqd, sqi};
   return b;
+}
+
+// The writes the save makes, counted over every file.
+inline int writes_of(const std::function<uint16_t()>& save) {
+  int writes = 0;
+  platform_faults().write = [&writes](int) -> uint16_t {
+    ++writes;
+    return 0;
+  };
+  const uint16_t code = save();
+  platform_faults().write = nullptr;
+  return code == 0 ? writes : -1;
+}
+
+// Runs the save in a child process that is killed right before its write number kill_at
+// (counted over every file); the child's wait status (an exit with 0 when the save
+// finished and stored, 1 when it failed).
+inline int killed_at_write(int kill_at, const std::function<uint16_t()>& save) {
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int writes = 0;
+    platform_faults().write = [&writes, kill_at](int) -> uint16_t {
+      if (++writes == kill_at) raise(SIGKILL);
+      return 0;
+    };
+    _exit(save() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
 }
 
 // Reads every message through the interface: "subject|to|control lines|text" each, in
