@@ -7,21 +7,22 @@
 #include <algorithm>
 #include <sstream>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
+#include "run/console_lines.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
 const std::string kMark = "\xEF\xBB\xBF";
 const std::string kHalfMark = "\xEF\xBB";
 
@@ -182,9 +183,7 @@ TEST_F(ByteOrderMarkTest, IncompleteMarkIsData) {
   Files files = plain();
   files.config = kHalfMark + files.config;
   Outcome outcome = run(files);
-  EXPECT_NE(outcome.output.find("There is an error in the [General] part of the config file"),
-            std::string::npos)
-      << outcome.output;
+  EXPECT_NE(outcome.output.find(kGeneralErrorLine), std::string::npos) << outcome.output;
   EXPECT_EQ(outcome.stored.size(), 0u);
 
   files = plain();

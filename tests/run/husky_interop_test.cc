@@ -9,8 +9,8 @@
 #include <string>
 
 #include "husky_tools.h"
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
+#include "tool_host.h"
 
 #if defined(QUELP_HAVE_JSON)
 #include <nlohmann/json.hpp>

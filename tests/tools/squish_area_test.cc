@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "squish/squish_base.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
@@ -20,7 +20,7 @@ using testing::TempDir;
 using testing::ToolRun;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
+using testing::kMonday;
 
 class SquishAreaTest : public ::testing::Test {
  protected:

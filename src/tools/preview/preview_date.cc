@@ -60,7 +60,7 @@ std::string calendar_problem(std::string_view text, unsigned year, unsigned mont
 
 }  // namespace
 
-std::string preview_date_problem(std::string_view text, PreviewDate& date) {
+std::optional<std::string> read_preview_date(std::string_view text, PreviewDate& date) {
   unsigned year = 0;
   unsigned month = 0;
   unsigned day = 0;
@@ -74,11 +74,7 @@ std::string preview_date_problem(std::string_view text, PreviewDate& date) {
   date.month = static_cast<uint16_t>(month);
   date.day = static_cast<uint16_t>(day);
   date.weekday = weekday_of(year, month, day);
-  return "";
-}
-
-bool parse_preview_date(std::string_view text, PreviewDate& date) {
-  return preview_date_problem(text, date).empty();
+  return std::nullopt;
 }
 
 PreviewDate today_preview_date() {

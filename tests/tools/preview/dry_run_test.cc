@@ -8,9 +8,11 @@
 #include <map>
 #include <sstream>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
+#include "run/console_lines.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
@@ -42,13 +44,8 @@ std::vector<std::string> block_heads(const std::string& output) {
 }
 
 std::string config_of(const std::vector<std::string>& sections) {
-  std::string text =
-      "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(sections.size()) + "\n";
-  for (size_t i = 0; i < sections.size(); ++i) {
-    text += "[MESSAGE-" + std::to_string(i + 1) + "]\nSENDERADDRESS 2:280/5555.0\n" +
-            "RECNAME Sysop\nRECADDRESS 2:280/1\n" + sections[i];
-  }
-  return text;
+  return testing::host_config(sections,
+                              "SENDERADDRESS 2:280/5555.0\nRECNAME Sysop\nRECADDRESS 2:280/1\n");
 }
 
 class DryRunTest : public ::testing::Test {
@@ -332,7 +329,7 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
   write_file(dir_.file("QUELP.CFG"), "[General]\nTMPATH host/\nNUMMSGS 1\n");
   auto general = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(general.exit_code, 1);
-  EXPECT_NE(general.output.find("There is an error in the [General] part"), std::string::npos);
+  EXPECT_NE(general.output.find(quoted_line(kGeneralErrorLine)), std::string::npos);
   write_file(dir_.file("QUELP.CFG"),
              "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n"
              "[MESSAGE-1]\nAREA LOCAL\n");
