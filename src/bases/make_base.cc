@@ -3,6 +3,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "squish/squish_base.h"
 
 namespace quelp {
 
@@ -22,10 +23,13 @@ std::unique_ptr<MessageBase> make_base(BaseKind kind, std::string_view path, Bas
       base = std::move(jam);
       break;
     }
-    case BaseKind::kSquish:
+    case BaseKind::kSquish: {
+      auto squish = std::make_unique<SquishBase>();
+      if (read_only) squish->set_read_only(true);
+      base = std::move(squish);
       break;
+    }
   }
-  if (base == nullptr) return nullptr;  // a kind this build cannot open
   base->set_base_path(path);
   return base;
 }

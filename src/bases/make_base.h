@@ -1,5 +1,5 @@
 // Making the message base object of a kind for a path: the one place that picks the
-// implementation (MsgDirBase, JamBase) for a kind.
+// implementation (MsgDirBase, JamBase, SquishBase) for a kind.
 #pragma once
 
 #include <memory>
@@ -15,8 +15,7 @@ enum class BaseAccess {
   kReadOnly,  // files opened read-only, nothing created, no lock: the viewer, the preview
 };
 
-// The base of the kind with its path set, not yet opened; null for a kind this build
-// cannot open.
+// The base of the kind with its path set, not yet opened.
 std::unique_ptr<MessageBase> make_base(BaseKind kind, std::string_view path, BaseAccess access);
 
 }  // namespace quelp

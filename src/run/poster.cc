@@ -48,7 +48,7 @@ std::optional<IoFailure> post_message(const OutgoingMessage& m, PostOutcome* out
     return std::nullopt;
   }
   std::unique_ptr<MessageBase> base = make_base(m.kind, m.base_path, BaseAccess::kPosting);
-  const uint16_t opened = base != nullptr ? base->open_base() : kDosNotSupported;
+  const uint16_t opened = base->open_base();
   if (opened != 0) {
     console_error_line(std::string(kBaseOpenErrorLine) + std::string(2, kBell));
     console_error_line(base_detail_line(m, open_failure_words(m.kind, m.base_path, opened)));

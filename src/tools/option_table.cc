@@ -61,7 +61,7 @@ constexpr ToolOption kToolOptions[] = {
      .setting = &ToolOptions::all},
     {.flag = "--create",
      .value_names = "AREA|PATH",
-     .help = "make an empty base for an area, or at PATH.jhr (JAM) or PATH/",
+     .help = "make an empty base for an area, or at PATH.jhr, PATH.sqd or PATH/",
      .entry = run_create,
      .values = {&ToolOptions::target}},
 };

@@ -254,12 +254,13 @@ TEST(OptionTableTest, TheOptionListOnTheConsole) {
       "  --list AREA|PATH    list the messages of an area's base, or of a "
       "base by its path\n"
       "  --read AREA NUMBER  show one message of an area's base\n"
-      "  --areas             list the areas the configuration's area source defines\n"
+      "  --areas             list the areas the configuration's area source "
+      "defines\n"
       "  --json              with --list, --read or --areas: print JSON\n"
       "  --no-kludges        with --read: leave out the control lines\n"
       "  --all               with --list: show deleted messages too\n"
       "  --create AREA|PATH  make an empty base for an area, or at "
-      "PATH.jhr (JAM) or PATH/\n";
+      "PATH.jhr, PATH.sqd or PATH/\n";
   testing::TempDir dir;
   for (const char* arguments :
        {"--help", "-h", "--check --help", "-n -h --bogus", "MY.CFG /F -h"}) {

@@ -6,6 +6,22 @@
 
 namespace quelp {
 
+namespace {
+
+// The path with its last component in lower case. The tossers open a Squish base by its
+// stem exactly, with lower-case extensions; the area list's words carry no case a tosser
+// would have chosen, so a base made for it is named in lower case, as the tossers make
+// theirs.
+std::string with_lower_case_name(std::string path) {
+  const size_t separator = path.find_last_of("\\/");
+  for (size_t i = separator == std::string::npos ? 0 : separator + 1; i < path.size(); ++i) {
+    path[i] = to_lower_char(path[i]);
+  }
+  return path;
+}
+
+}  // namespace
+
 TmbbsAreaSource::TmbbsAreaSource(std::string host_path, std::string list_path)
     : host_path_(std::move(host_path)), list_path_(std::move(list_path)) {
   netmail_.tag = "NETMAIL";
@@ -29,6 +45,8 @@ std::optional<AreaSourceFault> TmbbsAreaSource::read(std::vector<AreaEntry>& are
     area.kind = base_kind_of_area_type(line.type);
     area.path = area_base_path(host_path_, line.path);
     area.path_as_written = area_base_path(host_path_, line.written_path);
+    if (area.kind == BaseKind::kSquish)
+      area.path_as_written = with_lower_case_name(area.path_as_written);
     area.defined_at = {list_path_, static_cast<uint32_t>(i + 1)};
     const AreaEntry* earlier = find_area(areas, line.tag);
     if (!line.tag.empty() && earlier != nullptr) {

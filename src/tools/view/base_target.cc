@@ -116,19 +116,13 @@ std::optional<TargetFailure> resolve_base_target(const ToolOptions& options, Bas
     return std::nullopt;
   }
   return TargetFailure{0, looks_like_path
-                              ? "no *.MSG directory or JAM base at " + disk_path(word)
+                              ? "no *.MSG directory, JAM or Squish base at " + disk_path(word)
                               : "no area " + word + " in the area list, and no base at that path"};
 }
 
 OpenedTarget open_target_base(const BaseTarget& target) {
   OpenedTarget opened;
   opened.base = make_base(target.kind, target.path, BaseAccess::kReadOnly);
-  if (opened.base == nullptr) {
-    opened.failure = TargetFailure{kDosNotSupported, "this build reads no " +
-                                                         std::string(base_kind_name(target.kind)) +
-                                                         " (" + target.description + ")"};
-    return opened;
-  }
   // Opening would create nothing, but a missing base is named as such.
   if (!opened.base->base_exists()) {
     opened.base.reset();
