@@ -12,12 +12,14 @@
 
 #include "config/areas/area_source_test_util.h"
 #include "config/areas/fidoconfig_source.h"
+#include "husky_tools.h"
 #include "jam/jam_test_util.h"
 #include "test_util.h"
 
 namespace quelp {
 namespace {
 
+using testing::husky_dir;
 using testing::run_command;
 using testing::ScopedCwd;
 using testing::ScopedEnvironment;
@@ -137,8 +139,8 @@ std::string replaced(std::string text, const std::string& dir) {
 }
 
 TEST(FidoconfigHuskyTest, AreasAreTheOnesTparserSees) {
-  const char* husky = std::getenv("HUSKY_DIR");
-  if (husky == nullptr || *husky == '\0') GTEST_SKIP() << "HUSKY_DIR is not set";
+  const std::string husky = husky_dir();
+  if (husky.empty()) GTEST_SKIP() << "HUSKY_DIR names no husky build";
   ScopedEnvironment check("QUELP_HUSKY_CHECK", "/from/env");
   for (size_t i = 0; i < kFixtures.size(); ++i) {
     SCOPED_TRACE("fixture " + std::to_string(i));
@@ -148,7 +150,7 @@ TEST(FidoconfigHuskyTest, AreasAreTheOnesTparserSees) {
       write_file(dir.file(name), name == "config" ? head(dir.path()) + contents : contents);
     }
     std::string husky_areas;
-    ASSERT_EQ(run_command(std::string(husky) + "/bin/husky-areas " + dir.path(), &husky_areas), 0);
+    ASSERT_EQ(run_command(husky + "/bin/husky-areas " + dir.path(), &husky_areas), 0);
     const std::vector<std::string> theirs = husky_areas_lines(husky_areas);
     ScopedCwd cwd(dir.path());
     FidoconfigAreaSource source(dir.file("config"));
@@ -161,16 +163,15 @@ TEST(FidoconfigHuskyTest, AreasAreTheOnesTparserSees) {
 // The template node of the husky build, as it is: its paths come from [HUSKY_NODE], set
 // from `pwd` when the environment has none.
 TEST(FidoconfigHuskyTest, TheTemplateNodeReadsAsTparserReadsIt) {
-  const char* husky = std::getenv("HUSKY_DIR");
-  if (husky == nullptr || *husky == '\0') GTEST_SKIP() << "HUSKY_DIR is not set";
+  const std::string husky = husky_dir();
+  if (husky.empty()) GTEST_SKIP() << "HUSKY_DIR names no husky build";
   TempDir dir;
-  ASSERT_EQ(run_command("cp -R " + std::string(husky) + "/node " + dir.file("node") +
-                            " && chmod -R u+w " + dir.file("node"),
+  ASSERT_EQ(run_command("cp -R " + husky + "/node " + dir.file("node") + " && chmod -R u+w " +
+                            dir.file("node"),
                         nullptr),
             0);
   std::string husky_areas;
-  ASSERT_EQ(run_command(std::string(husky) + "/bin/husky-areas " + dir.file("node"), &husky_areas),
-            0);
+  ASSERT_EQ(run_command(husky + "/bin/husky-areas " + dir.file("node"), &husky_areas), 0);
   ScopedEnvironment no_node("HUSKY_NODE", std::nullopt);
   ScopedCwd cwd(dir.file("node"));
   FidoconfigAreaSource source("config");
