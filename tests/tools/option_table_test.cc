@@ -7,7 +7,7 @@
 #include "run/version.h"
 #include "test_util.h"
 #include "tool_host.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 namespace {
