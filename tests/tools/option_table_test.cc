@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/version.h"
+#include "support/version.h"
 #include "test_util.h"
 #include "tool_host.h"
 #include "tools/tool_entries.h"
