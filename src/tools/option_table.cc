@@ -6,7 +6,7 @@
 #include "run/command_line.h"
 #include "support/process.h"
 #include "tools/preview/preview_date.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "run/version.h"
+#include "support/version.h"
 #include "test_util.h"
 #include "tool_host.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 namespace {

@@ -17,7 +17,7 @@
 #include "support/dos_words.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 #include "tools/view/view_format.h"
 
 namespace quelp {
