@@ -226,6 +226,21 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
       << preview.output;
 }
 
+// A file the system reports as empty although reading it fails (/proc/self/mem): the run
+// reads it by its size, as an empty configuration, and stops at [General]; --check reads it
+// the same way and names that end, not a file that cannot be read.
+TEST_F(PreviewAgreementTest, FileReportedEmptyIsReadAsTheRunReadsIt) {
+  const testing::RunResult run = run_quelp(dir_.path(), "/proc/self/mem /F", kFriday);
+  const testing::RunResult check = run_quelp(dir_.path(), "--check /proc/self/mem", kFriday);
+  const std::string general = "There is an error in the [General] part of the config file";
+  EXPECT_TRUE(has(run.output, general)) << run.output;
+  EXPECT_EQ(check.exit_code, 1) << check.output;
+  EXPECT_TRUE(has(check.output,
+                  "/proc/self/mem: error: no [General] section; a run prints \"" + general + "\""))
+      << check.output;
+  EXPECT_FALSE(has(check.output, "cannot be read")) << check.output;
+}
+
 // --- Generated setups -----------------------------------------------------------------
 
 // One small host tree and configuration made from a seed: messages of a few send days
