@@ -1,6 +1,7 @@
 // In-process benchmarks of the paths a run spends its time on: saving one message into a
-// *.MSG directory and into a JAM base, empty and well filled, and reading a configuration
-// of 255 message sections. Built only with `make bench`.
+// *.MSG directory (empty and holding 10,000 messages) and into a JAM base, empty and well
+// filled, and reading a configuration of 255 message sections. Built only with
+// `make bench`.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
 #include "msgdir/msg_dir_base.h"
+#include "msgdir/msg_dir_listing.h"
 #include "run/poster.h"
 
 namespace {
@@ -96,6 +98,7 @@ void BM_MsgDirSave(benchmark::State& state) {
   const std::vector<uint8_t> stored(400, 0x20);
   for (int n = 1; n <= existing; ++n) write_bytes(area + "/" + std::to_string(n) + ".msg", stored);
   const quelp::OutgoingMessage m = sample_message(area + "/", false, false);
+  const uint64_t listed_before = quelp::directory_listings_read();
   for (auto _ : state) {
     quelp::MsgDirBase base;
     if (!post_once(base, m)) {
@@ -108,6 +111,10 @@ void BM_MsgDirSave(benchmark::State& state) {
     fs::remove(area + "/" + std::to_string(number) + ".msg");
     state.ResumeTiming();
   }
+  // The saves number from the listing kept for the run: the directory is listed once,
+  // whatever its size, and the time per message stays that of an empty directory.
+  state.counters["listings"] =
+      static_cast<double>(quelp::directory_listings_read() - listed_before);
 }
 BENCHMARK(BM_MsgDirSave)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -558,6 +558,22 @@ bool on_resolved_path(std::string_view dos_path, std::string& native, PathStep s
   return step(native);
 }
 
+// A claiming step (link, rename, exclusive create) on the path: its last component
+// resolved ignoring case, or taken as written in the resolved directory. A directory
+// remembered but gone is resolved again either way.
+template <typename PathStep>
+bool on_claimed_path(std::string_view dos_path, const NoCaseVariant& no_case_variant,
+                     std::string& native, PathStep step) {
+  if (no_case_variant && no_case_variant()) {
+    size_t cut = dos_path.size();
+    while (cut > 0 && !is_separator(dos_path[cut - 1])) --cut;
+    native = join(resolve(dos_path.substr(0, cut)).native, dos_path.substr(cut));
+    if (step(native)) return true;
+    if (errno != ENOENT) return false;
+  }
+  return on_resolved_path(dos_path, native, step);
+}
+
 void write_all(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -1061,14 +1077,15 @@ bool platform_create_unnamed(std::string_view dos_directory, int* fd) {
   return true;
 }
 
-uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path,
+                               const NoCaseVariant& no_case_variant) {
   run_before_link_hook();
   const std::string source = "/proc/self/fd/" + std::to_string(fd);
   // Resolving the target ignoring case makes a name that differs only in case count as
   // taken. linkat never replaces nor follows an entry at the target: a link there, even
   // a dangling one, is refused with EEXIST.
   std::string target;
-  if (on_resolved_path(dos_path, target, [&](const std::string& path) {
+  if (on_claimed_path(dos_path, no_case_variant, target, [&](const std::string& path) {
         return linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
       })) {
     return kDosOk;
@@ -1153,7 +1170,7 @@ uint16_t store_by_copy(int fd, const std::string& target, bool* other_file) {
 }  // namespace
 
 uint16_t platform_store_temporary(int fd, std::string_view from, std::string_view to,
-                                  bool* other_file) {
+                                  bool* other_file, const NoCaseVariant& no_case_variant) {
   *other_file = false;
   run_before_link_hook();
   const std::string source = native_path(from);
@@ -1176,7 +1193,7 @@ uint16_t platform_store_temporary(int fd, std::string_view from, std::string_vie
     way = Way::kCopy;
     return true;
   };
-  if (!on_resolved_path(to, target, claim)) {
+  if (!on_claimed_path(to, no_case_variant, target, claim)) {
     return path_error(errno, errno == EEXIST ? target : source);
   }
   if (way == Way::kCopy) {

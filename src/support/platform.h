@@ -120,6 +120,11 @@ inline constexpr char kTemporaryPrefix[] = "quelp-tmp-";
 // the file could not be made (5 for a directory that may not be written, 80 when every
 // name tried was taken), or 0 when it was made but could not be closed or deleted.
 std::string platform_unique_name(std::string_view dos_directory, uint16_t* refused = nullptr);
+// Asked right before a file is given its name (after the test hook below): true when the
+// caller knows that no entry holds a name differing from it only in case (it keeps the
+// directory's names), so that the name is taken as written instead of being searched
+// for ignoring case. Empty, or false: searched for.
+using NoCaseVariant = std::function<bool()>;
 // Gives a named temporary file (open as fd, written and synced) the name `to`, never
 // replacing nor following an entry there (80 when the name is taken): renamed without
 // replacing; where the file system cannot, hard-linked and its temporary name removed;
@@ -129,7 +134,7 @@ std::string platform_unique_name(std::string_view dos_directory, uint16_t* refus
 // regular file, not a link); when it is not, `other_file` is set (the code is 0) and
 // the caller must not take the file as stored.
 uint16_t platform_store_temporary(int fd, std::string_view from, std::string_view to,
-                                  bool* other_file);
+                                  bool* other_file, const NoCaseVariant& no_case_variant = {});
 // Deletes the name only while it is the file open as fd (2 otherwise).
 uint16_t platform_delete_if_file(std::string_view dos_path, int fd);
 // Removes the program's leftover temporary files in the directory (names made by
@@ -156,7 +161,8 @@ uint16_t platform_check_time_settable(std::string_view dos_path);
 bool platform_create_unnamed(std::string_view dos_directory, int* fd);
 // Gives the unnamed file its name; never replaces: 80 when the name is taken (by any
 // entry, a symbolic link included, which is not followed).
-uint16_t platform_link_unnamed(int fd, std::string_view dos_path);
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path,
+                               const NoCaseVariant& no_case_variant = {});
 // Whether any entry holds the name, resolved ignoring case as a link or rename to it
 // would be: a file, a directory, a device or a link, dangling or not (never followed).
 bool platform_name_taken(std::string_view dos_path);

@@ -78,9 +78,10 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
   return true;
 }
 
-uint16_t link_unnamed_file(DiskFile& file, std::string_view name) {
+uint16_t link_unnamed_file(DiskFile& file, std::string_view name,
+                           const NoCaseVariant& no_case_variant) {
   if (!file.is_open) return kDosFileNotOpen;
-  return platform_link_unnamed(file.handle, name);
+  return platform_link_unnamed(file.handle, name, no_case_variant);
 }
 
 uint16_t close_file(DiskFile& file) {
@@ -167,10 +168,11 @@ uint16_t rename_file_noreplace(std::string_view from, std::string_view to) {
   return platform_rename_noreplace(from, to);
 }
 
-uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file) {
+uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,
+                              const NoCaseVariant& no_case_variant) {
   other_file = false;
   if (!file.is_open) return kDosFileNotOpen;
-  return platform_store_temporary(file.handle, file.path, name, &other_file);
+  return platform_store_temporary(file.handle, file.path, name, &other_file, no_case_variant);
 }
 
 uint16_t erase_own_file(DiskFile& file) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/platform.h"
+
 namespace quelp {
 
 // A binary file bound to a path. Positions and counts are in records of record_size
@@ -58,7 +60,8 @@ void bind_file_name(DiskFile& file, std::string_view path);
 // the caller then uses a named temporary file.
 bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t record_size);
 // Gives a file from create_unnamed_file its name; 80 when the name is taken.
-[[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name);
+[[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name,
+                                         const NoCaseVariant& no_case_variant = {});
 [[nodiscard]] uint16_t close_file(DiskFile& file);
 // Position and length in records; left at -1 when the step fails.
 [[nodiscard]] uint16_t file_position(DiskFile& file, int64_t& position);
@@ -72,8 +75,8 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 [[nodiscard]] uint16_t rename_file_noreplace(std::string_view from, std::string_view to);
 // Gives the open temporary file `name` (platform_store_temporary): 80 when the name is
 // taken; `other_file` set when the name, checked afterwards, is not the file written.
-[[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name,
-                                            bool& other_file);
+[[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,
+                                            const NoCaseVariant& no_case_variant = {});
 // Erases the file's name only while it still names this open file.
 [[nodiscard]] uint16_t erase_own_file(DiskFile& file);
 // Removes the program's own temporary files older than an hour in the directory: those
