@@ -18,11 +18,11 @@
 namespace quelp::testing {
 
 NamedTemporaryFiles::NamedTemporaryFiles() {
-  set_unnamed_file_fault(EOPNOTSUPP);
+  platform_faults().unnamed_file_errno = EOPNOTSUPP;
 }
 
 NamedTemporaryFiles::~NamedTemporaryFiles() {
-  set_unnamed_file_fault(0);
+  platform_faults().unnamed_file_errno = 0;
 }
 
 TempDir::TempDir() {

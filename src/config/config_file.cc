@@ -1,4 +1,4 @@
-// The configuration file reader.
+// The configuration file reader: the file's lines, and the lookup rules on them.
 #include "config/config_file.h"
 
 #include <algorithm>
@@ -16,11 +16,12 @@ constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
 constexpr uint16_t kReadChunk = 32768;
 
+constexpr char kOpeningWhat[] = "opening configuration file";
 constexpr char kReadingWhat[] = "reading configuration file";
 
 // Reads the file from its start into text, up to length bytes; a read that gives nothing
 // ends the file there. Gives the code of the first failed step and what it was doing.
-uint16_t read_whole(DiskFile& file, int32_t length, std::string& text, const char*& what) {
+uint16_t read_whole(DiskFile& file, int64_t length, std::string& text, const char*& what) {
   what = "positioning in configuration file";
   uint16_t code = seek_file(file, 0);
   if (code != 0) return code;
@@ -28,7 +29,7 @@ uint16_t read_whole(DiskFile& file, int32_t length, std::string& text, const cha
   std::string chunk(kReadChunk, '\0');
   while (static_cast<int64_t>(text.size()) < length) {
     const auto wanted = static_cast<uint16_t>(
-        std::min<int64_t>(kReadChunk, static_cast<int64_t>(length) - text.size()));
+        std::min<int64_t>(kReadChunk, length - static_cast<int64_t>(text.size())));
     uint16_t got = 0;
     code = shared_read(file, chunk.data(), wanted, got);
     if (code != 0) return code;
@@ -38,140 +39,165 @@ uint16_t read_whole(DiskFile& file, int32_t length, std::string& text, const cha
   return 0;
 }
 
+std::string_view without_line_end(std::string_view text) {
+  if (!text.empty() && text.back() == kLineFeed) text.remove_suffix(1);
+  if (!text.empty() && text.back() == kCarriageReturn) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
-ConfigFile::ConfigFile(std::string_view path, uint8_t open_mode) : path_(path) {
+void split_key_line(std::string_view text, std::string& word, std::string& value) {
+  std::string rest = strip_leading(text, ' ');
+  word = upper_case(split_first_word(rest));
+  value = strip_leading(rest, ' ');
+}
+
+std::optional<ConfigFailure> ConfigFile::open(std::string_view path, uint8_t open_mode) {
+  text_.clear();
+  lines_.clear();
+  byte_order_mark_ = false;
+  position_ = section_start_ = 0;
   DiskFile file;
   bind_file_name(file, path);
   // Never written through this object; read and write access as other programs expect.
   static_assert(kConfigOpenMode == kOpenReadWriteDenyNone);
-  if (shared_open(file, open_mode, 1) != 0) {
-    error = true;
-    return;
-  }
+  uint16_t code = shared_open(file, open_mode, 1);
+  if (code != 0) return ConfigFailure{true, {code, kOpeningWhat, std::string(path)}};
   const char* what = kReadingWhat;
   int64_t length = 0;
-  uint16_t code = file_length(file, length);
-  length_ = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
-  if (code == 0) code = read_whole(file, length_, text_, what);
+  code = file_length(file, length);
+  if (code == 0) code = read_whole(file, std::min<int64_t>(length, INT32_MAX), text_, what);
   (void)close_file(file);  // everything needed is in memory
   if (code != 0) {
-    failure_ = IoFailure{code, what, path_};
-    length_ = 0;
     text_.clear();
-    return;
+    return ConfigFailure{false, {code, what, std::string(path)}};
   }
   // A byte order mark before the first line is no part of it: the file is read from
   // behind it, as if it had none.
   const size_t mark = byte_order_mark_length(text_);
   text_.erase(0, mark);
-  length_ -= static_cast<int32_t>(mark);
-  is_open_ = true;
+  byte_order_mark_ = mark != 0;
+  for (size_t start = 0; start < text_.size();) {
+    size_t end = text_.find(kLineFeed, start);
+    end = end == std::string::npos ? text_.size() : end + 1;
+    lines_.push_back(std::string_view(text_).substr(start, end - start));
+    start = end;
+  }
+  return std::nullopt;
 }
 
-bool ConfigFile::at_end() const {
-  return !is_open_ || hit_end_ || position_ >= length_;
+// The line as the reader collects it: at most 255 bytes (four times as many in UTF-8)
+// up to and with its line feed, the line end removed, then cut to 253 characters.
+ConfigLine ConfigFile::line(size_t index, bool utf8) const {
+  const std::string_view raw = lines_[index];
+  ConfigLine line;
+  line.number = static_cast<int>(index) + 1;
+  const std::string_view collected = without_line_end(
+      raw.substr(0, utf8 ? 4 * kConfigLineCollectLength : kConfigLineCollectLength));
+  const std::string_view whole = without_line_end(raw);
+  if (utf8) {
+    for (std::string_view rest = whole; !rest.empty(); ++line.length) {
+      rest.remove_prefix(std::max<size_t>(utf8_character_length(rest), 1));
+    }
+    line.text = cut_characters(collected, kConfigLineKeepLength);
+  } else {
+    line.length = whole.size();
+    line.text = cut_text(collected, kConfigLineKeepLength);
+  }
+  return line;
 }
 
-void ConfigFile::seek(int32_t position) {
-  position_ = position;
-  hit_end_ = false;
+std::vector<ConfigLine> ConfigFile::numbered_lines() const {
+  std::vector<ConfigLine> lines;
+  for (size_t i = 0; i < lines_.size(); ++i) lines.push_back(line(i, marked_utf8(i)));
+  return lines;
 }
 
-bool ConfigFile::next_byte(char& byte) {
-  if (position_ < 0 || static_cast<size_t>(position_) >= text_.size()) return false;
-  byte = text_[static_cast<size_t>(position_)];
-  ++position_;
-  return true;
+// A header is at most 18 characters, which every reading of a line keeps as they are: the
+// line's first bytes are compared in place.
+size_t ConfigFile::section_start(std::string_view name, int* header_index) const {
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
+  std::string header = "[";
+  header += upper_case(cut_text(name, kConfigNameLength));
+  header += ']';
+  if (header_index != nullptr) *header_index = -1;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (upper_case(lines_[i].substr(0, header.size())) == header) {
+      if (header_index != nullptr) *header_index = static_cast<int>(i);
+      return i + 1;
+    }
+  }
+  return lines_.size();
+}
+
+size_t ConfigFile::section_end(size_t start) const {
+  for (size_t i = start; i < lines_.size(); ++i) {
+    const std::string stripped = strip_leading(line(i, marked_utf8(i)).text, ' ');
+    if (!stripped.empty() && stripped[0] == '[' && stripped.find(' ') == std::string::npos) {
+      return i;
+    }
+  }
+  return lines_.size();
+}
+
+// A lookup stops at a header (a line beginning with "[" once its leading blanks are
+// removed, the part up to the first blank being its first word), at the last line, or at
+// a line whose first word contains the key and which holds no "%" (a comment). It finds
+// the key when the stopping line's first word is the key: on the last line even in a
+// comment.
+template <typename Utf8Of>
+ConfigFile::Lookup ConfigFile::look_up_with(std::string_view key, size_t from,
+                                            Utf8Of utf8_of) const {
+  const std::string wanted = cut_text(key, kConfigKeyLength);
+  Lookup result;
+  result.stop = lines_.size();
+  for (size_t i = from; i < lines_.size(); ++i) {
+    const std::string text = line(i, utf8_of(i)).text;
+    const bool comment = text.find('%') != std::string::npos;
+    std::string rest = strip_leading(text, ' ');
+    const std::string word = upper_case(split_first_word(rest));
+    const bool header = !rest.empty() && rest[0] == '[';
+    const bool last = i + 1 == lines_.size();
+    if (header || last || (word.find(wanted) != std::string::npos && !comment)) {
+      result.stop = i;
+      result.word = word;
+      result.found = word == wanted;
+      if (result.found) result.value = strip_leading(rest, ' ');
+      return result;
+    }
+  }
+  return result;
+}
+
+ConfigFile::Lookup ConfigFile::look_up(std::string_view key, size_t from) const {
+  return look_up_with(key, from, [this](size_t index) { return marked_utf8(index); });
 }
 
 std::string ConfigFile::read_line() {
-  // A UTF-8 character takes up to four bytes.
-  const size_t collect_length =
-      utf8_lines_ ? 4 * kConfigLineCollectLength : kConfigLineCollectLength;
-  std::string text;
-  char last = 0;
-  while (last != kLineFeed && !at_end()) {
-    char byte = 0;
-    if (!next_byte(byte)) {
-      // The file became shorter while it was read: treat that as its end.
-      hit_end_ = true;
-      break;
-    }
-    last = byte;
-    if (text.size() < collect_length) text.push_back(byte);
-  }
-  if (!text.empty() && text.back() == kLineFeed) text.pop_back();
-  if (!text.empty() && text.back() == kCarriageReturn) text.pop_back();
-  return utf8_lines_ ? cut_characters(text, kConfigLineKeepLength)
-                     : cut_text(text, kConfigLineKeepLength);
-}
-std::string_view ConfigFile::next_raw_line() {
-  const size_t start = static_cast<size_t>(position_);
-  if (at_end() || start >= text_.size()) {
-    // Nothing more to read; a file that became shorter ends here.
-    if (!at_end()) hit_end_ = true;
-    return {};
-  }
-  const size_t limit = std::min(static_cast<size_t>(length_), text_.size());
-  const size_t line_feed = text_.find(kLineFeed, start);
-  if (line_feed != std::string::npos && line_feed < limit) {
-    position_ = static_cast<int32_t>(line_feed + 1);
-    return std::string_view(text_).substr(start, line_feed - start);
-  }
-  position_ = static_cast<int32_t>(limit);
-  if (limit < static_cast<size_t>(length_)) hit_end_ = true;  // the file became shorter
-  return std::string_view(text_).substr(start, limit - start);
+  if (position_ >= lines_.size()) return {};
+  return line(position_++, utf8_lines_).text;
 }
 
-// The header line is found by looking at each line's first bytes in place: they are what
-// read_line would give for it, upper-cased, as far as a header can reach.
 void ConfigFile::find_section(std::string_view name) {
-  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in "[" + text.
-  std::string header(1, '[');
-  header += cut_text(name, kConfigNameLength);
-  header += ']';
-  const auto upper = [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  };
-  seek(0);
-  while (true) {
-    const std::string_view line = next_raw_line();
-    bool match = line.size() >= header.size();
-    for (size_t i = 0; match && i < header.size(); ++i) match = upper(line[i]) == header[i];
-    if (match) break;
-    if (at_end()) break;
-  }
-  section_start_ = position_;
+  section_start_ = position_ = section_start(name);
 }
 
 void ConfigFile::rewind_section() {
-  seek(section_start_);
+  position_ = section_start_;
 }
 
-std::string ConfigFile::get_value(std::string_view key, std::string_view default_value) {
-  std::string wanted = cut_text(key, kConfigKeyLength);
+std::optional<std::string> ConfigFile::get_value(std::string_view key) {
   rewind_section();
-  current_key = wanted;
-  return next_value(default_value);
+  current_key = cut_text(key, kConfigKeyLength);
+  return next_value();
 }
 
-std::string ConfigFile::next_value(std::string_view default_value) {
-  std::string line;
-  std::string word;
-  while (true) {
-    line = read_line();
-    bool comment = line.find('%') != std::string::npos;
-    line = strip_leading(line, ' ');
-    word = upper_case(split_first_word(line));
-    // Only a line without any blank can begin with "[" here: it ends the section.
-    if (!line.empty() && line[0] == '[') break;
-    if (at_end()) break;
-    if (word.find(current_key) != std::string::npos && !comment) break;
-  }
-  if (word == current_key) return strip_leading(line, ' ');
-  error = true;
-  return std::string(default_value);
+std::optional<std::string> ConfigFile::next_value() {
+  const Lookup found = look_up_with(current_key, position_, [this](size_t) { return utf8_lines_; });
+  position_ = std::min(found.stop + 1, lines_.size());
+  if (!found.found) return std::nullopt;
+  return found.value;
 }
 
 }  // namespace quelp

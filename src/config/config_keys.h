@@ -1,5 +1,7 @@
-// The keys the configuration knows, by section, in one table: what the check compares
-// key lines with. A new optional key is one more line of the table.
+// The keys the configuration knows, by section, in one table: the reader of [General]
+// reads its keys from it (a required one missing stops the run) and the check compares key
+// lines with it. A new optional key is one more line of the table (and its word in the
+// fuzz dictionary, tests/fuzz/configuration.dict).
 #pragma once
 
 #include <span>

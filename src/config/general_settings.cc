@@ -1,36 +1,48 @@
 // Reading the [General] section.
 #include "config/general_settings.h"
 
+#include <map>
+
+#include "config/config_keys.h"
 #include "support/text_format.h"
 
 namespace quelp {
 
-void read_general_settings(ConfigFile& config, GeneralSettings& settings) {
+bool read_general_settings(ConfigFile& config, GeneralSettings& settings) {
   config.find_section("GENERAL");
-  settings.host_path = cut_text(config.get_value("TMPATH", ""), kHostPathLength);
-  settings.area_list_file =
-      cut_text(settings.host_path + config.get_value("TMBBS", ""), kAreaListFileLength);
-  settings.message_count =
-      static_cast<uint8_t>(text_to_number(config.get_value("NUMMSGS", "")) & 0xFF);
-
-  auto yes = [&config](std::string_view key) {
-    return upper_case(optional_value(config, key)) == "YES";
+  bool complete = true;
+  std::map<std::string_view, std::string> values;
+  for (const KnownKey& key : known_keys()) {
+    if (key.section != SectionKind::kGeneral) continue;
+    if (!key.required) {
+      values[key.name] = optional_value(config, key.name);
+      continue;
+    }
+    const std::optional<std::string> value = config.get_value(key.name);
+    if (!value) complete = false;
+    values[key.name] = value.value_or("");
+  }
+  auto text = [&values](std::string_view key) {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
   };
-  settings.log_file = optional_value(config, "LOGFILE");
-  settings.echotoss_log = optional_value(config, "ECHOTOSSLOG");
-  settings.code_page = optional_value(config, "CODEPAGE");
-  settings.chrs = optional_value(config, "CHRS");
-  settings.charset = upper_case(optional_value(config, "CHARSET"));
+  auto yes = [&text](std::string_view key) { return upper_case(text(key)) == "YES"; };
+  settings.host_path = cut_text(text("TMPATH"), kHostPathLength);
+  settings.area_list_file = cut_text(settings.host_path + text("TMBBS"), kAreaListFileLength);
+  settings.message_count = static_cast<uint8_t>(text_to_number(text("NUMMSGS")) & 0xFF);
+  settings.log_file = text("LOGFILE");
+  settings.echotoss_log = text("ECHOTOSSLOG");
+  settings.code_page = text("CODEPAGE");
+  settings.chrs = text("CHRS");
+  settings.charset = upper_case(text("CHARSET"));
   settings.tzutc = yes("TZUTC");
   settings.pid = yes("PID");
   settings.strict_exit = yes("STRICTEXIT");
+  return complete;
 }
 
 std::string optional_value(ConfigFile& config, std::string_view key) {
-  const bool error_before = config.error;
-  std::string value = config.get_value(key, "");
-  config.error = error_before;
-  return trim_both(value, ' ');
+  return trim_both(config.get_value(key).value_or(""), ' ');
 }
 
 }  // namespace quelp

@@ -31,14 +31,16 @@ struct GeneralSettings {
   bool converts_utf8() const { return charset == "UTF-8" || charset == "UTF8"; }
 };
 
+// The bases' character set when neither the message nor [General] names one.
 inline constexpr std::string_view kDefaultCodePage = "CP437";
 
-// Reads [General]; the caller tests config.error afterwards (a missing section or key).
-// The optional keys are read without touching config.error.
-void read_general_settings(ConfigFile& config, GeneralSettings& settings);
+// Reads [General], the keys of the table of known keys: false when the section or one of
+// its required keys is missing (the run stops then). The values of optional keys have the
+// blanks around them removed; an absent optional key leaves its setting empty or off.
+bool read_general_settings(ConfigFile& config, GeneralSettings& settings);
 
 // The value of an optional key of the current section, blanks around it removed; empty
-// when the key is absent. config.error is left as it was.
+// when the key is absent.
 std::string optional_value(ConfigFile& config, std::string_view key);
 
 }  // namespace quelp

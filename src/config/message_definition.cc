@@ -8,7 +8,6 @@ namespace quelp {
 
 void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition,
                              const GeneralSettings* settings) {
-  config.error = false;
   config.find_section("MESSAGE-" + long_to_text(number));
 
   definition.code_page = upper_case(optional_value(config, "CODEPAGE"));
@@ -27,10 +26,12 @@ void read_message_definition(ConfigFile& config, uint8_t number, MessageDefiniti
     return definition.converted ? utf8_to_code_page(definition.code_page, text) : text;
   };
   auto value = [&config](std::string_view key, std::string_view default_value = "") {
-    return cut_text(config.get_value(key, default_value), kDefinitionTextLength);
+    return cut_text(config.get_value(key).value_or(std::string(default_value)),
+                    kDefinitionTextLength);
   };
   auto typed_value = [&](std::string_view key, std::string_view default_value = "") {
-    return cut_text(typed(config.get_value(key, default_value)), kDefinitionTextLength);
+    return cut_text(typed(config.get_value(key).value_or(std::string(default_value))),
+                    kDefinitionTextLength);
   };
   definition.send_date = upper_case(value("SENDDATE"));
   definition.sender_name = typed_value("SENDERNAME");
@@ -51,7 +52,8 @@ void read_message_definition(ConfigFile& config, uint8_t number, MessageDefiniti
       definition.text_lines[i] = std::string(kEndOfText);
       break;
     }
-    definition.text_lines[i] = cut_text(typed(config.next_value(kEndOfText)), kTextLineLength);
+    definition.text_lines[i] =
+        cut_text(typed(config.next_value().value_or(std::string(kEndOfText))), kTextLineLength);
     if (definition.text_lines[i] == kEndOfText) break;
   }
 }

@@ -45,7 +45,7 @@ struct MessageDefinition {
   TextLines text_lines;
 };
 
-// Reads [MESSAGE-n]. Clears config.error first; missing keys give their defaults. The
+// Reads [MESSAGE-n]; missing keys give their defaults. The
 // settings' CHARSET and CODEPAGE decide the conversion; without settings none happens.
 void read_message_definition(ConfigFile& config, uint8_t number, MessageDefinition& definition,
                              const GeneralSettings* settings = nullptr);

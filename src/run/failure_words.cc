@@ -17,20 +17,6 @@ struct CodeWords {
   std::string_view words;
 };
 
-// The DOS codes the file layer gives, as a sysop reads them.
-constexpr CodeWords kDosWords[] = {
-    {kDosFileNotFound, "file not found"},
-    {kDosPathNotFound, "path not found"},
-    {kDosTooManyOpenFiles, "too many open files"},
-    {kDosAccessDenied, "access denied"},
-    {kDosInvalidHandle, "invalid handle"},
-    {kDosLockViolation, "lock violation: another program holds the region"},
-    {kDosFileExists, "file exists"},
-    {kDosReadPastEnd, "read past the end of a file"},
-    {kDosDiskFull, "no space left on device"},
-    {kDosFileNotOpen, "file not open"},
-};
-
 // The directory base's own codes.
 constexpr CodeWords kMsgDirWords[] = {
     {kMsgDirMissing, "directory not found"},
@@ -63,12 +49,6 @@ bool find_words(const CodeWords (&table)[N], uint16_t code, std::string& words) 
 }
 
 }  // namespace
-
-std::string dos_code_words(uint16_t code) {
-  std::string words;
-  if (find_words(kDosWords, code, words)) return words;
-  return error_text(code);
-}
 
 std::string open_failure_words(const OutgoingMessage& message, uint16_t code) {
   std::string words;

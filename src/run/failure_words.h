@@ -6,11 +6,10 @@
 #include <string>
 
 #include "config/outgoing_message.h"
+#include "support/dos_words.h"
 
 namespace quelp {
 
-// Words for a DOS result code ("access denied", "no space left on device").
-std::string dos_code_words(uint16_t code);
 // Why open_base failed with the code, for the message's kind of base. For a JAM base
 // that lacks one of its files, the file is named ("text file not found").
 std::string open_failure_words(const OutgoingMessage& message, uint16_t code);

@@ -12,21 +12,21 @@ namespace quelp {
 class BufferedFile {
  public:
   explicit BufferedFile(uint16_t buffer_size);  // create
-  virtual ~BufferedFile();
+  ~BufferedFile();
 
-  virtual void destroy();  // closes when open and releases the buffer
-  virtual bool open(std::string_view name, uint8_t mode);
+  void destroy();  // closes when open and releases the buffer
+  bool open(std::string_view name, uint8_t mode);
   // Takes over a file opened elsewhere (an unnamed file) whose size is known, as open
   // would have opened it.
   bool attach(const DiskFile& opened, int32_t size);
-  virtual bool close();
-  virtual bool read(void* destination, uint16_t count, uint16_t& bytes_read);
-  virtual bool write(const void* source, uint16_t count);
-  virtual bool seek(int32_t position);
-  virtual bool flush();
-  virtual bool fill_buffer();
-  virtual int32_t file_size();
-  virtual int32_t position();
+  bool close();
+  bool read(void* destination, uint16_t count, uint16_t& bytes_read);
+  bool write(const void* source, uint16_t count);
+  bool seek(int32_t position);
+  bool flush();
+  bool fill_buffer();
+  int32_t file_size();
+  int32_t position();
 
   // Flushes the window and the file to disk (used before a saved message is renamed).
   bool sync();

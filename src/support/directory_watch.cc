@@ -15,7 +15,8 @@
 #include <array>
 #include <cstring>
 
-#include "support/platform.h"
+#include "support/dos_paths.h"
+#include "support/platform_faults.h"
 
 namespace quelp {
 namespace {
@@ -55,7 +56,6 @@ uint64_t queue_generation = 0;
 // Set in a child process: the queue it inherited still belongs to its parent.
 bool queue_inherited = false;
 bool fork_noted = false;
-WatchFault fault = WatchFault::kNone;
 
 void note_fork_in_child() {
   queue_inherited = true;
@@ -134,13 +134,13 @@ bool change_of(int wd, uint32_t mask, std::string_view name, DirectoryChange& ch
 
 WatchRefusal start_directory_watch(std::string_view dos_directory, DirectoryWatch& watch) {
   watch = DirectoryWatch{};
-  if (fault == WatchFault::kNotSet) return WatchRefusal::kNotSet;
+  if (platform_faults().watch_refused) return WatchRefusal::kNotSet;
   std::string native = native_path(dos_directory);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty()) native = ".";
   struct statfs fs;
   if (statfs(native.c_str(), &fs) != 0) return WatchRefusal::kNotSet;
-  if (fault == WatchFault::kUntrusted || !changes_all_seen(static_cast<uint32_t>(fs.f_type))) {
+  if (platform_faults().watch_untrusted || !changes_all_seen(static_cast<uint32_t>(fs.f_type))) {
     return WatchRefusal::kUntrusted;
   }
   if (!open_queue()) return WatchRefusal::kNotSet;
@@ -185,7 +185,7 @@ ChangesTaken take_directory_changes(std::vector<DirectoryChange>& changes) {
   }
   if (queue < 0) return ChangesTaken::kAll;
   ChangesTaken taken =
-      fault == WatchFault::kOverflow ? ChangesTaken::kSomeLost : ChangesTaken::kAll;
+      platform_faults().watch_queue_overflows ? ChangesTaken::kSomeLost : ChangesTaken::kAll;
   alignas(inotify_event) std::array<char, 32768> buffer;
   constexpr size_t kLongestEvent = sizeof(inotify_event) + NAME_MAX + 1;
   for (;;) {
@@ -240,10 +240,6 @@ WatchedEntry watched_entry(const DirectoryWatch& watch, std::string_view name) {
   WatchedEntry entry = look_at(entry_path(watch, name), false);
   entry.name = name;
   return entry;
-}
-
-void set_directory_watch_fault(WatchFault new_fault) {
-  fault = new_fault;
 }
 
 }  // namespace quelp

@@ -77,10 +77,4 @@ bool list_watched_directory(const DirectoryWatch& watch,
 // One entry looked at now (a missing one is no regular file).
 WatchedEntry watched_entry(const DirectoryWatch& watch, std::string_view name);
 
-// Test seams standing for what a real system does rarely: every taking of changes reports
-// the queue overflowed; no watch can be set; every file system is one whose changes are not
-// all seen. kNone removes the fault.
-enum class WatchFault { kNone, kOverflow, kNotSet, kUntrusted };
-void set_directory_watch_fault(WatchFault fault);
-
 }  // namespace quelp

@@ -164,10 +164,6 @@ uint16_t erase_file(std::string_view path) {
   return platform_delete(path);
 }
 
-uint16_t rename_file_noreplace(std::string_view from, std::string_view to) {
-  return platform_rename_noreplace(from, to);
-}
-
 uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,
                               const NoCaseVariant& no_case_variant) {
   other_file = false;

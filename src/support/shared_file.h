@@ -71,8 +71,6 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 [[nodiscard]] uint16_t get_file_time(DiskFile& file, uint32_t& packed);
 [[nodiscard]] uint16_t set_file_time(DiskFile& file, uint32_t packed);
 [[nodiscard]] uint16_t erase_file(std::string_view path);
-// 80 when the new name is taken.
-[[nodiscard]] uint16_t rename_file_noreplace(std::string_view from, std::string_view to);
 // Gives the open temporary file `name` (platform_store_temporary): 80 when the name is
 // taken; `other_file` set when the name, checked afterwards, is not the file written.
 [[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,

@@ -185,10 +185,10 @@ TEST(AreaListTest, ReadOnceThenLookedUpInMemory) {
   const std::string list = dir.file("TM.BBS");
   write_file(list, "MSGS\\A A MSG\r\nMSGS\\B B JAM\r\nMSGS\\C A JAM\r\n");
   int reads = 0;
-  set_read_fault_hook([&](int) {
+  platform_faults().read = [&](int) {
     ++reads;
     return uint16_t{0};
-  });
+  };
   AreaList areas;
   std::string type, path;
   bool found = false;
@@ -200,7 +200,7 @@ TEST(AreaListTest, ReadOnceThenLookedUpInMemory) {
     ASSERT_FALSE(areas.look_up(list, tag, type, path, found).has_value());
   }
   EXPECT_EQ(reads, first_reads) << "later lookups read nothing";
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   // The same rules as a search of the file: first match, and the last type when missing.
   ASSERT_FALSE(areas.look_up(list, "A", type, path, found).has_value());
   EXPECT_TRUE(found);

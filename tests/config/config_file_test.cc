@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/platform.h"
 #include "test_util.h"
@@ -29,6 +31,10 @@ class ConfigFileTest : public ::testing::Test {
     std::string path = dir_.file("QUELP.CFG");
     write_file(path, contents);
     return path;
+  }
+  // The file with contents, opened; a failure to open or read fails the test.
+  void open(ConfigFile& config, const std::string& contents) {
+    ASSERT_FALSE(config.open(write(contents)).has_value());
   }
   TempDir dir_;
 };
@@ -95,11 +101,12 @@ TEST_F(ConfigFileTest, LookupRules) {
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ConfigFile config(write(c.contents));
-    ASSERT_FALSE(config.error);
+    ConfigFile config;
+    open(config, c.contents);
     config.find_section(c.section);
-    EXPECT_EQ(config.get_value(c.key, "dflt"), c.expected);
-    EXPECT_EQ(config.error, c.expected_error);
+    const std::optional<std::string> value = config.get_value(c.key);
+    EXPECT_EQ(value.value_or("dflt"), c.expected);
+    EXPECT_EQ(!value.has_value(), c.expected_error);
   }
 }
 
@@ -128,66 +135,180 @@ TEST_F(ConfigFileTest, ReadLineRemovesOnlyTheLineEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConfigFile config(write(c.contents));
-    ASSERT_FALSE(config.error);
+    ConfigFile config;
+    open(config, c.contents);
     for (const std::string& expected : c.lines) EXPECT_EQ(config.read_line(), expected);
     EXPECT_EQ(config.read_line(), "");
   }
 }
 
 TEST_F(ConfigFileTest, SuccessiveValuesOfOneKey) {
-  ConfigFile config(
-      write("[MESSAGE-1]\r\nMSGTEXT one\r\nSUBJECT s\r\nMSGTEXT two\r\nMSGTEXT % hidden\r\n"
-            "MSGTEXT\r\nmsgtext    \r\nMSGTEXT three\r\n[MESSAGE-2]\r\nMSGTEXT other\r\n"));
+  ConfigFile config;
+  open(config,
+       "[MESSAGE-1]\r\nMSGTEXT one\r\nSUBJECT s\r\nMSGTEXT two\r\nMSGTEXT % hidden\r\n"
+       "MSGTEXT\r\nmsgtext    \r\nMSGTEXT three\r\n[MESSAGE-2]\r\nMSGTEXT other\r\n");
   config.find_section("MESSAGE-1");
   config.current_key = "MSGTEXT";
   config.rewind_section();
-  EXPECT_EQ(config.next_value("END"), "one");
-  EXPECT_EQ(config.next_value("END"), "two");
-  EXPECT_EQ(config.next_value("END"), "MSGTEXT");
-  EXPECT_EQ(config.next_value("END"), "");
-  EXPECT_EQ(config.next_value("END"), "three");
-  EXPECT_FALSE(config.error);
-  EXPECT_EQ(config.next_value("END"), "END");
-  EXPECT_TRUE(config.error);
+  EXPECT_EQ(config.next_value(), "one");
+  EXPECT_EQ(config.next_value(), "two");
+  EXPECT_EQ(config.next_value(), "MSGTEXT");
+  EXPECT_EQ(config.next_value(), "");
+  EXPECT_EQ(config.next_value(), "three");
+  EXPECT_EQ(config.next_value(), std::nullopt);
 }
 
-TEST_F(ConfigFileTest, GetValueStartsAgainAtTheSectionAndKeepsTheErrorFlag) {
-  ConfigFile config(write("[S]\nA 1\nB 2\n[T]\nA 3\n"));
+TEST_F(ConfigFileTest, GetValueStartsAgainAtTheSection) {
+  ConfigFile config;
+  open(config, "[S]\nA 1\nB 2\n[T]\nA 3\n");
   config.find_section("S");
-  EXPECT_EQ(config.get_value("B", ""), "2");
-  EXPECT_EQ(config.get_value("A", ""), "1");
-  EXPECT_EQ(config.get_value("Z", "none"), "none");
-  EXPECT_TRUE(config.error);
-  EXPECT_EQ(config.get_value("A", ""), "1");
-  EXPECT_TRUE(config.error);  // only callers clear it
+  EXPECT_EQ(config.get_value("B"), "2");
+  EXPECT_EQ(config.get_value("A"), "1");
+  EXPECT_EQ(config.get_value("Z"), std::nullopt);
+  EXPECT_EQ(config.get_value("A"), "1");
   config.find_section("T");
-  EXPECT_EQ(config.get_value("A", ""), "3");
+  EXPECT_EQ(config.get_value("A"), "3");
 }
 
 TEST_F(ConfigFileTest, KeyIsCutToSixteenCharacters) {
-  ConfigFile config(write("[S]\nABCDEFGHIJKLMNOP value\n"));
+  ConfigFile config;
+  open(config, "[S]\nABCDEFGHIJKLMNOP value\n");
   config.find_section("S");
-  EXPECT_EQ(config.get_value("ABCDEFGHIJKLMNOPQRS", ""), "value");
-  EXPECT_FALSE(config.error);
+  EXPECT_EQ(config.get_value("ABCDEFGHIJKLMNOPQRS"), "value");
 }
 
-TEST_F(ConfigFileTest, MissingFileSetsTheErrorFlag) {
-  ConfigFile config(dir_.file("absent.cfg"));
-  EXPECT_TRUE(config.error);
-  EXPECT_FALSE(config.failure().has_value());
-}
+TEST_F(ConfigFileTest, FailuresToOpenAndToRead) {
+  ConfigFile config;
+  const std::optional<ConfigFailure> missing = config.open(dir_.file("absent.cfg"));
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_TRUE(missing->opening);
+  EXPECT_EQ(missing->io.code, kDosFileNotFound);
+  EXPECT_EQ(missing->io.what, "opening configuration file");
+  EXPECT_EQ(missing->io.path, dir_.file("absent.cfg"));
 
-TEST_F(ConfigFileTest, ReadErrorIsAFailureFoundAtOpening) {
   const std::string path = write("[GENERAL]\nKEY value\n");
-  set_read_fault_hook([](int) { return kDosInvalidHandle; });
-  ConfigFile config(path);
-  set_read_fault_hook({});
-  EXPECT_FALSE(config.error);
-  ASSERT_TRUE(config.failure().has_value());
-  EXPECT_EQ(config.failure()->code, kDosInvalidHandle);
-  EXPECT_EQ(config.failure()->what, "reading configuration file");
-  EXPECT_EQ(config.failure()->path, path);
+  platform_faults().read = [](int) { return kDosInvalidHandle; };
+  const std::optional<ConfigFailure> unread = config.open(path);
+  platform_faults().read = nullptr;
+  ASSERT_TRUE(unread.has_value());
+  EXPECT_FALSE(unread->opening);
+  EXPECT_EQ(unread->io.code, kDosInvalidHandle);
+  EXPECT_EQ(unread->io.what, "reading configuration file");
+  EXPECT_EQ(unread->io.path, path);
+  // Nothing is left to read after a failure.
+  EXPECT_EQ(config.line_count(), 0u);
+  config.find_section("GENERAL");
+  EXPECT_EQ(config.get_value("KEY"), std::nullopt);
+}
+
+TEST_F(ConfigFileTest, NumberedLinesWithTheirLengths) {
+  ConfigFile config;
+  open(config, "one\r\ntwo\n\n" + std::string(300, 'x') + "\nlast\r");
+  const std::vector<ConfigLine> lines = config.numbered_lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, "one");
+  EXPECT_EQ(lines[2].text, "");
+  EXPECT_EQ(lines[3].number, 4);
+  EXPECT_EQ(lines[3].length, 300u);
+  EXPECT_EQ(lines[3].text, std::string(253, 'x'));
+  EXPECT_EQ(lines[4].text, "last");
+}
+
+// Lines read in UTF-8 keep 253 characters and count their length in characters; the
+// lookups read the lines marked so in UTF-8, the rest in bytes.
+TEST_F(ConfigFileTest, LinesInUtf8) {
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xD0\x96";  // two bytes in UTF-8
+  ConfigFile config;
+  open(config, "ORIGIN " + wide + "\n[S]\nSUBJECT " + wide + "\n");
+  EXPECT_EQ(config.line(0, false).length, 407u);
+  EXPECT_EQ(config.line(0, false).text.size(), 253u);
+  EXPECT_EQ(config.line(0, true).length, 207u);
+  EXPECT_EQ(config.line(0, true).text, "ORIGIN " + wide);
+  EXPECT_EQ(config.look_up("SUBJECT", 2).value, wide.substr(0, 245));
+  config.mark_utf8_lines({false, false, true});
+  EXPECT_EQ(config.numbered_lines()[2].length, 208u);
+  EXPECT_EQ(config.look_up("SUBJECT", config.section_start("S")).value, wide);
+  // The run's reading keeps to its own switch.
+  config.find_section("S");
+  EXPECT_EQ(config.get_value("SUBJECT"), wide.substr(0, 245));
+  config.set_utf8_lines(true);
+  EXPECT_EQ(config.get_value("SUBJECT"), wide);
+}
+
+TEST_F(ConfigFileTest, ByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string contents;
+    bool began_with_mark;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"before the first line", mark + "[General]\r\nA 1\n", true, {"[General]", "A 1"}},
+      {"alone", mark, true, {}},
+      {"incomplete", "\xEF\xBB[General]\n", false, {"\xEF\xBB[General]"}},
+      {"on the second line", "A\n" + mark + "B\n", false, {"A", mark + "B"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigFile config;
+    open(config, c.contents);
+    EXPECT_EQ(config.began_with_byte_order_mark(), c.began_with_mark);
+    std::vector<std::string> texts;
+    for (const ConfigLine& line : config.numbered_lines()) texts.push_back(line.text);
+    EXPECT_EQ(texts, c.texts);
+  }
+  // The first line's length and cut count from behind the mark.
+  ConfigFile config;
+  open(config, mark + std::string(254, 'x') + "\n");
+  EXPECT_EQ(config.line(0, false).number, 1);
+  EXPECT_EQ(config.line(0, false).length, 254u);
+  EXPECT_EQ(config.line(0, false).text, std::string(253, 'x'));
+}
+
+// Where a lookup on line indexes stops and what it finds: the line the run's reading
+// takes its value from, or the line a miss ends on.
+TEST_F(ConfigFileTest, LookupStopsOnLines) {
+  const struct {
+    const char* name;
+    std::string contents;
+    const char* section;
+    const char* key;
+    size_t stop;
+    bool found;
+    const char* word;
+  } cases[] = {
+      {"key line", "[S]\nA 1\nK v\nB 2\n", "S", "K", 2, true, "K"},
+      {"word containing the key ends the lookup", "[S]\nXK a\nK b\nB 2\n", "S", "K", 1, false,
+       "XK"},
+      {"header ends it", "[S]\nA 1\n[T]\nK v\n", "S", "K", 2, false, "[T]"},
+      {"indented header ends it too", "[S]\nA 1\n  [x]\nK v\n", "S", "K", 2, false, "[X]"},
+      {"last line ends it", "[S]\nA 1\nB 2", "S", "K", 2, false, "B"},
+      {"comment on the last line counts", "[S]\nA 1\nK x % y", "S", "K", 2, true, "K"},
+      {"missing section meets no line", "[S]\nK v\n", "T", "K", 2, false, ""},
+      {"header as last line meets no line", "[S]", "S", "K", 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFile config;
+    open(config, c.contents);
+    const ConfigFile::Lookup found = config.look_up(c.key, config.section_start(c.section));
+    EXPECT_EQ(found.stop, c.stop);
+    EXPECT_EQ(found.found, c.found);
+    EXPECT_EQ(found.word, c.word);
+  }
+}
+
+TEST_F(ConfigFileTest, SectionStartAndEnd) {
+  ConfigFile config;
+  open(config, "  [S]\nA 1\n[s] two\nB 2\n[T] x\nC 3\n  [U]\nD 4\n");
+  int header = 0;
+  EXPECT_EQ(config.section_start("S", &header), 3u);
+  EXPECT_EQ(header, 2);
+  // A header with a blank does not end the section; an indented one without does.
+  EXPECT_EQ(config.section_end(3), 6u);
+  EXPECT_EQ(config.section_start("V", &header), config.line_count());
+  EXPECT_EQ(header, -1);
 }
 
 // Every lookup works on the copy read at opening: many sections, one pass over the file.
@@ -199,22 +320,22 @@ TEST_F(ConfigFileTest, ManySectionsAreReadInOnePass) {
   }
   const std::string path = write(text);
   int reads = 0;
-  set_read_fault_hook([&](int) {
+  platform_faults().read = [&](int) {
     ++reads;
     return uint16_t{0};
-  });
-  ConfigFile config(path);
+  };
+  ConfigFile config;
+  ASSERT_FALSE(config.open(path).has_value());
   for (int i = kSections; i >= 1; --i) {
     config.find_section("MESSAGE-" + std::to_string(i));
-    EXPECT_EQ(config.get_value("RECNAME", ""), "Name " + std::to_string(i));
+    EXPECT_EQ(config.get_value("RECNAME"), "Name " + std::to_string(i));
   }
-  set_read_fault_hook({});
-  EXPECT_FALSE(config.error);
+  platform_faults().read = nullptr;
   EXPECT_EQ(reads, 1) << "the file is smaller than one read";
   // Lookups work on the copy: a file changed after opening is not read again.
   write_file(path, "[MESSAGE-1]\nRECNAME Other\n");
   config.find_section("MESSAGE-1");
-  EXPECT_EQ(config.get_value("RECNAME", ""), "Name 1");
+  EXPECT_EQ(config.get_value("RECNAME"), "Name 1");
 }
 
 }  // namespace

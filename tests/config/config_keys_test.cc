@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "test_util.h"
+
 namespace quelp {
 namespace {
 
@@ -46,6 +50,18 @@ TEST(ConfigKeysTest, EveryKeyKnownInItsSectionOnly) {
   EXPECT_TRUE(find_known_key("MSGTEXT", SectionKind::kMessage)->repeats);
   EXPECT_TRUE(find_known_key("NUMMSGS", SectionKind::kGeneral)->required);
   EXPECT_FALSE(find_known_key("LOGFILE", SectionKind::kGeneral)->required);
+}
+
+// The fuzz targets of the configuration work from a dictionary of its words: every key of
+// the table is one of them, so that the fuzzer reaches what each key does.
+TEST(ConfigKeysTest, FuzzDictionaryHoldsEveryKey) {
+  const std::string dictionary =
+      testing::read_file(QUELP_SOURCE_DIR "/tests/fuzz/configuration.dict");
+  ASSERT_FALSE(dictionary.empty());
+  for (const KnownKey& key : known_keys()) {
+    EXPECT_NE(dictionary.find("\n\"" + std::string(key.name) + "\"\n"), std::string::npos)
+        << key.name;
+  }
 }
 
 }  // namespace

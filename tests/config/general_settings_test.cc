@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "config/config_keys.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -49,10 +53,10 @@ TEST(GeneralSettingsTest, Table) {
   for (const GeneralCase& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(dir.file("Q.CFG"), c.contents);
-    ConfigFile config(dir.file("Q.CFG"));
+    ConfigFile config;
+    EXPECT_FALSE(config.open(dir.file("Q.CFG")).has_value());
     GeneralSettings settings;
-    read_general_settings(config, settings);
-    EXPECT_EQ(config.error, c.error);
+    EXPECT_EQ(read_general_settings(config, settings), !c.error);
     if (c.error) continue;  // the run ends before any value is used
     EXPECT_EQ(settings.host_path, c.host_path);
     EXPECT_EQ(settings.area_list_file, c.area_list_file);
@@ -65,7 +69,8 @@ TEST(GeneralSettingsTest, PathsAreCutToTheirFieldWidths) {
   std::string long_path(100, 'p');
   write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH " + long_path + "\nTMBBS " +
                                     std::string(30, 'b') + "\nNUMMSGS 1\n");
-  ConfigFile config(dir.file("Q.CFG"));
+  ConfigFile config;
+  EXPECT_FALSE(config.open(dir.file("Q.CFG")).has_value());
   GeneralSettings settings;
   read_general_settings(config, settings);
   EXPECT_EQ(settings.host_path, std::string(80, 'p'));
@@ -77,10 +82,10 @@ TEST(GeneralSettingsTest, OptionalKeys) {
   // Absent: empty or off, and no error.
   write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\n[MESSAGE-1]\nPID YES\n");
   {
-    ConfigFile config(dir.file("Q.CFG"));
+    ConfigFile config;
+    EXPECT_FALSE(config.open(dir.file("Q.CFG")).has_value());
     GeneralSettings settings;
-    read_general_settings(config, settings);
-    EXPECT_FALSE(config.error);
+    EXPECT_TRUE(read_general_settings(config, settings));
     EXPECT_EQ(settings.log_file, "");
     EXPECT_EQ(settings.echotoss_log, "");
     EXPECT_EQ(settings.code_page, "");
@@ -92,10 +97,10 @@ TEST(GeneralSettingsTest, OptionalKeys) {
              "[GENERAL]\nTMPATH a/\nTMBBS b\nNUMMSGS 1\nLOGFILE /var/log/quelp.log  \n"
              "ECHOTOSSLOG /fido/echotoss.log\nCODEPAGE CP866\nCHRS CP866 2\ntzutc yes\nPID Yes\n");
   {
-    ConfigFile config(dir.file("Q.CFG"));
+    ConfigFile config;
+    EXPECT_FALSE(config.open(dir.file("Q.CFG")).has_value());
     GeneralSettings settings;
-    read_general_settings(config, settings);
-    EXPECT_FALSE(config.error);
+    EXPECT_TRUE(read_general_settings(config, settings));
     EXPECT_EQ(settings.log_file, "/var/log/quelp.log");
     EXPECT_EQ(settings.echotoss_log, "/fido/echotoss.log");
     EXPECT_EQ(settings.code_page, "CP866");
@@ -106,11 +111,36 @@ TEST(GeneralSettingsTest, OptionalKeys) {
   // A missing required key is still reported with optional keys present.
   write_file(dir.file("Q.CFG"), "[GENERAL]\nTMPATH a/\nTMBBS b\nLOGFILE q.log\nPID NO\n");
   {
-    ConfigFile config(dir.file("Q.CFG"));
+    ConfigFile config;
+    EXPECT_FALSE(config.open(dir.file("Q.CFG")).has_value());
     GeneralSettings settings;
-    read_general_settings(config, settings);
-    EXPECT_TRUE(config.error);
+    EXPECT_FALSE(read_general_settings(config, settings));
     EXPECT_FALSE(settings.pid);
+  }
+}
+
+// Every key the table calls required is one the section cannot do without, and no
+// optional one is: a [General] lacking one key of the table is complete exactly when that
+// key is optional.
+TEST(GeneralSettingsTest, TheKeysTableDecidesWhatIsRequired) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (const KnownKey& key : known_keys()) {
+    if (key.section == SectionKind::kGeneral) lines.push_back(std::string(key.name) + " 1");
+  }
+  for (size_t left_out = 0; left_out < lines.size(); ++left_out) {
+    SCOPED_TRACE(lines[left_out]);
+    std::string contents = "[GENERAL]\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i != left_out) contents += lines[i] + "\n";
+    }
+    write_file(dir.file("Q.CFG"), contents);
+    ConfigFile config;
+    ASSERT_FALSE(config.open(dir.file("Q.CFG")).has_value());
+    GeneralSettings settings;
+    const std::string name = lines[left_out].substr(0, lines[left_out].find(' '));
+    EXPECT_EQ(read_general_settings(config, settings),
+              !find_known_key(name, SectionKind::kGeneral)->required);
   }
 }
 

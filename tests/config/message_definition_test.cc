@@ -16,9 +16,8 @@ class MessageDefinitionTest : public ::testing::Test {
   MessageDefinition read(const std::string& contents, uint8_t number,
                          const GeneralSettings* settings = nullptr) {
     write_file(dir_.file("Q.CFG"), contents);
-    ConfigFile config(dir_.file("Q.CFG"));
-    EXPECT_FALSE(config.error);
-    config.error = true;  // reading a definition starts with a clear flag
+    ConfigFile config;
+    EXPECT_FALSE(config.open(dir_.file("Q.CFG")).has_value());
     MessageDefinition definition;
     read_message_definition(config, number, definition, settings);
     return definition;
@@ -116,7 +115,8 @@ TEST_F(MessageDefinitionTest, OneRecordIsOverwrittenPerMessage) {
   write_file(dir_.file("Q.CFG"),
              "[MESSAGE-1]\nSUBJECT first\nMSGTEXT a\nMSGTEXT b\n"
              "[MESSAGE-2]\nMSGTEXT c\n");
-  ConfigFile config(dir_.file("Q.CFG"));
+  ConfigFile config;
+  EXPECT_FALSE(config.open(dir_.file("Q.CFG")).has_value());
   MessageDefinition d;
   read_message_definition(config, 1, d);
   read_message_definition(config, 2, d);
@@ -133,7 +133,8 @@ TEST_F(MessageDefinitionTest, AllOf255SectionsOfALargeFile) {
                 std::to_string(n) + "\r\nMSGTEXT second of " + std::to_string(n) + "\r\n";
   }
   write_file(dir_.file("Q.CFG"), contents);
-  ConfigFile config(dir_.file("Q.CFG"));
+  ConfigFile config;
+  EXPECT_FALSE(config.open(dir_.file("Q.CFG")).has_value());
   MessageDefinition d;
   for (int n = 255; n >= 1; n -= 7) {
     read_message_definition(config, static_cast<uint8_t>(n), d);

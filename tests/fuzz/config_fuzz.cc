@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)host_made;
   quelp::testing::write_file(config_path, std::string(reinterpret_cast<const char*>(data), size));
 
-  quelp::ConfigFile config(config_path);
-  quelp::fuzz::check(!config.failure(), "the configuration in the scratch directory was not read");
-  if (config.error) return 0;
+  quelp::ConfigFile config;
+  const std::optional<quelp::ConfigFailure> unread = config.open(config_path);
+  quelp::fuzz::check(!unread || unread->opening,
+                     "the configuration in the scratch directory was not read");
+  if (unread) return 0;
   quelp::GeneralSettings settings;
-  quelp::read_general_settings(config, settings);
-  if (config.error) return 0;
+  if (!quelp::read_general_settings(config, settings)) return 0;
   quelp::GeneralSettings fixed = settings;
   fixed.host_path = host;
   fixed.area_list_file = host + "TM.BBS";

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
 #include "fuzz/fuzz_support.h"
 #include "jam/jam_base.h"
-#include "run/program.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -132,11 +132,10 @@ bool check_fatal_line(const std::string& line, int exit_code, const std::string&
 
 // Whether every message's include file, read as the run reads it, names no path.
 bool includes_stay_in_tree(const std::string& config_path) {
-  quelp::ConfigFile config(config_path);
-  check(!config.failure(), "the configuration of the tree was not read");
+  quelp::ConfigFile config;
+  check(!config.open(config_path), "the configuration of the tree was not read");
   quelp::GeneralSettings settings;
-  quelp::read_general_settings(config, settings);
-  check(!config.error, "the fixed [General] section was not read");
+  check(quelp::read_general_settings(config, settings), "the fixed [General] section was not read");
   quelp::MessageDefinition definition;
   for (int number = 1; number <= settings.message_count; ++number) {
     quelp::read_message_definition(config, static_cast<uint8_t>(number), definition);
@@ -155,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string run_dir = quelp::fuzz::scratch_file("run");
   static const bool template_made = [&] {
     make_template(template_dir);
-    quelp::set_clock_hook([] { return quelp::ClockReading{2024, 3, 4, 10, 0, 0, 1}; });
+    quelp::platform_faults().clock = [] { return quelp::ClockReading{2024, 3, 4, 10, 0, 0, 1}; };
     return true;
   }();
   (void)template_made;

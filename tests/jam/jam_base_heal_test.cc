@@ -80,10 +80,10 @@ int save_killed_at(const std::string& stem, int kill_at, size_t text_length) {
   const pid_t pid = fork();
   if (pid == 0) {
     int writes = 0;
-    set_write_fault_hook([&writes, kill_at](int) -> uint16_t {
+    platform_faults().write = [&writes, kill_at](int) -> uint16_t {
       if (++writes == kill_at) raise(SIGKILL);
       return 0;
-    });
+    };
     _exit(save_one(stem, "Killed", text_length) == 0 ? 0 : 1);
   }
   int status = 0;
@@ -98,12 +98,12 @@ int writes_of_one_save(size_t text_length) {
   testing::make_base(stem);
   testing::ScopedCwd cwd(dir.path());
   int writes = 0;
-  set_write_fault_hook([&writes](int) -> uint16_t {
+  platform_faults().write = [&writes](int) -> uint16_t {
     ++writes;
     return 0;
-  });
+  };
   const uint16_t code = save_one(stem, "Counted", text_length);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_EQ(code, 0);
   return writes;
 }
@@ -171,12 +171,12 @@ TEST(JamHealTest, SaveAfterAKilledSaveCountsEveryMessage) {
 class ReadCounter {
  public:
   ReadCounter() {
-    set_read_fault_hook([this](int) -> uint16_t {
+    platform_faults().read = [this](int) -> uint16_t {
       ++count_;
       return 0;
-    });
+    };
   }
-  ~ReadCounter() { set_read_fault_hook({}); }
+  ~ReadCounter() { platform_faults().read = nullptr; }
   ReadCounter(const ReadCounter&) = delete;
   ReadCounter& operator=(const ReadCounter&) = delete;
   int count() const { return count_; }

@@ -548,13 +548,13 @@ TEST_F(JamWriteTest, SaveWritesMarkThenTextThenHeaderThenIndexRecordThenBaseHead
   base_.set_to_name("All");
   base_.write_text_line("ordered");
   std::vector<std::string> order;
-  set_write_fault_hook([&order](int fd) -> uint16_t {
+  platform_faults().write = [&order](int fd) -> uint16_t {
     const std::string path = testing::fd_path(fd);
     order.push_back(path.substr(path.size() - 4));
     return 0;
-  });
+  };
   const uint16_t code = base_.save_message();
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   ASSERT_EQ(code, 0);
   EXPECT_EQ(order, (std::vector<std::string>{".jhr", ".jdt", ".jhr", ".jdx", ".jhr"}));
 }
@@ -619,12 +619,12 @@ TEST_F(JamWriteTest, FailedBaseHeaderWriteKeepsTheMessage) {
   base_.set_to_name("All");
   base_.write_text_line("x");
   int writes = 0;
-  set_write_fault_hook([&writes](int fd) -> uint16_t {
+  platform_faults().write = [&writes](int fd) -> uint16_t {
     if (!testing::ends_with(testing::fd_path(fd), ".jhr")) return 0;
     return ++writes == 3 ? kDosDiskFull : 0;
-  });
+  };
   EXPECT_EQ(base_.save_message(), 0);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   const BaseFiles after = read_base_files(stem_);
   EXPECT_EQ(testing::stored_index(after).size(), 1u);
   EXPECT_EQ(testing::stored_base_header(after).active_msgs, 0u);

@@ -104,13 +104,13 @@ inline bool ends_with(const std::string& s, const std::string& tail) {
 class WriteFault {
  public:
   WriteFault(std::string tail, uint16_t code) : tail_(std::move(tail)), code_(code) {
-    set_write_fault_hook([this](int fd) -> uint16_t {
+    platform_faults().write = [this](int fd) -> uint16_t {
       if (!matches(fd)) return 0;
       ++hits_;
       return code_;
-    });
+    };
   }
-  ~WriteFault() { set_write_fault_hook({}); }
+  ~WriteFault() { platform_faults().write = nullptr; }
   WriteFault(const WriteFault&) = delete;
   WriteFault& operator=(const WriteFault&) = delete;
   int hits() const { return hits_; }
@@ -133,12 +133,12 @@ class WriteFault {
 class WriteCounter {
  public:
   explicit WriteCounter(std::string tail) : tail_(std::move(tail)) {
-    set_write_fault_hook([this](int fd) -> uint16_t {
+    platform_faults().write = [this](int fd) -> uint16_t {
       if (ends_with(fd_path(fd), tail_)) ++count_;
       return 0;
-    });
+    };
   }
-  ~WriteCounter() { set_write_fault_hook({}); }
+  ~WriteCounter() { platform_faults().write = nullptr; }
   WriteCounter(const WriteCounter&) = delete;
   WriteCounter& operator=(const WriteCounter&) = delete;
   int count() const { return count_; }

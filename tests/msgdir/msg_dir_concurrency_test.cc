@@ -104,9 +104,9 @@ TEST(MsgDirConcurrency, ManyWritersInALargeDirectoryStoreEveryMessageOnce) {
     if (children[p] != 0) continue;
     if (p < kProcesses) post_from_child(dir.path(), p);
     int attempts = 0;
-    set_before_link_hook([&] {
+    platform_faults().before_link = [&] {
       if (++attempts == kKilledAtAttempt) _exit(42);
-    });
+    };
     post_from_child(dir.path(), p);
   }
   for (int p = 0; p <= kProcesses; ++p) {

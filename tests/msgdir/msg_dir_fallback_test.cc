@@ -48,17 +48,11 @@ constexpr FileSystem kFallbacks[] = {kFileSystems[1], kFileSystems[2], kFileSyst
 class FaultyFileSystem {
  public:
   explicit FaultyFileSystem(const FileSystem& fs) {
-    set_unnamed_file_fault(fs.unnamed);
-    set_rename_noreplace_fault(fs.rename);
-    set_hard_link_fault(fs.link);
+    platform_faults().unnamed_file_errno = fs.unnamed;
+    platform_faults().rename_noreplace_errno = fs.rename;
+    platform_faults().hard_link_errno = fs.link;
   }
-  ~FaultyFileSystem() {
-    set_unnamed_file_fault(0);
-    set_rename_noreplace_fault(0);
-    set_hard_link_fault(0);
-    set_before_link_hook({});
-    set_after_claim_hook({});
-  }
+  ~FaultyFileSystem() { reset_platform_faults(); }
   FaultyFileSystem(const FaultyFileSystem&) = delete;
   FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
 };
@@ -161,8 +155,8 @@ TEST(MsgDirFallback, NumberTakenMeanwhileIsNeverReplacedNorFollowed) {
       MsgDirBase base;
       start_composed(base, dir.path(), "Hello there.");
       std::string taken = dir.file("2.msg");
-      set_before_link_hook([&] {
-        set_before_link_hook({});
+      platform_faults().before_link = [&] {
+        platform_faults().before_link = nullptr;
         switch (taker) {
           case Taker::kFile:
             testing::write_file(taken, "other program's message");
@@ -178,7 +172,7 @@ TEST(MsgDirFallback, NumberTakenMeanwhileIsNeverReplacedNorFollowed) {
             ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
             break;
         }
-      });
+      };
       ASSERT_EQ(base.save_message(), 0);
       EXPECT_EQ(base.get_message_number(), 3);
       EXPECT_EQ(testing::read_file(victim), kVictimText);
@@ -208,15 +202,15 @@ TEST(MsgDirFallback, NameSwappedAfterTheClaimIsNotReportedAsStored) {
       const FaultyFileSystem faults(fs);
       MsgDirBase base;
       start_composed(base, dir.path(), long_text());
-      set_after_claim_hook([&](const std::string& name) {
-        set_after_claim_hook({});
+      platform_faults().after_claim = [&](const std::string& name) {
+        platform_faults().after_claim = nullptr;
         ASSERT_EQ(unlink(name.c_str()), 0);
         if (to_link) {
           ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
         } else {
           testing::write_file(name, "neighbour's file");
         }
-      });
+      };
       EXPECT_EQ(base.save_message(), kMsgDirNotStoredAsWritten);
       EXPECT_EQ(base.get_message_number(), 0);
       EXPECT_EQ(testing::read_file(victim), kVictimText);
@@ -247,11 +241,11 @@ TEST(MsgDirFallback, TemporaryNameSwappedForALinkIsNeverFollowed) {
     start_composed(base, dir.path(), "Hello there.");
     const std::string temporary = temporary_file_in(dir.path());
     ASSERT_NE(temporary, "");
-    set_before_link_hook([&] {
-      set_before_link_hook({});
+    platform_faults().before_link = [&] {
+      platform_faults().before_link = nullptr;
       ASSERT_EQ(unlink(temporary.c_str()), 0);
       ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
-    });
+    };
     const uint16_t status = base.save_message();
     EXPECT_EQ(testing::read_file(victim), kVictimText);
     if (fs.link == 0) {
@@ -276,11 +270,11 @@ TEST(MsgDirFallback, SavesOnABindfsMountStoreTheWholeMessage) {
   if (!mount.mounted()) GTEST_SKIP() << "no FUSE mount with bindfs here";
   for (const int link_fault : {0, EPERM}) {
     SCOPED_TRACE(link_fault);
-    set_hard_link_fault(link_fault);
+    platform_faults().hard_link_errno = link_fault;
     MsgDirBase base;
     start_composed(base, target.path(), long_text());
     const uint16_t status = base.save_message();
-    set_hard_link_fault(0);
+    platform_faults().hard_link_errno = 0;
     ASSERT_EQ(status, 0);
     const std::string name = std::to_string(base.get_message_number()) + ".msg";
     EXPECT_EQ(without_stamps(testing::read_file(target.file(name))), reference);

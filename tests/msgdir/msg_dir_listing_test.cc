@@ -15,7 +15,7 @@
 
 #include "msg_dir_test_util.h"
 #include "msgdir/msg_dir_listing.h"
-#include "support/directory_watch.h"
+#include "support/platform_faults.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -69,7 +69,7 @@ class KeptListingTest : public ::testing::Test {
     ASSERT_EQ(post(dir_.path()), 6);
   }
   void TearDown() override {
-    set_directory_watch_fault(WatchFault::kNone);
+    reset_platform_faults();
     forget_kept_listings();
   }
 
@@ -193,15 +193,16 @@ TEST_F(KeptListingTest, SavesWithoutChangesListNothing) {
 // Where the watch cannot tell, the directory is listed again: a queue that overflowed, a
 // file system whose changes are not all seen (network, FUSE), a watch that cannot be set.
 TEST_F(KeptListingTest, WatchThatCannotTellListsAgain) {
-  for (const WatchFault fault :
-       {WatchFault::kOverflow, WatchFault::kUntrusted, WatchFault::kNotSet}) {
-    SCOPED_TRACE(static_cast<int>(fault));
+  for (bool PlatformFaults::*fault :
+       {&PlatformFaults::watch_queue_overflows, &PlatformFaults::watch_untrusted,
+        &PlatformFaults::watch_refused}) {
     TearDown();
     TempDir dir;
-    if (fault != WatchFault::kOverflow) set_directory_watch_fault(fault);
+    // A queue overflows once the directory is watched; the others never let it be.
+    if (fault != &PlatformFaults::watch_queue_overflows) platform_faults().*fault = true;
     for (int n = 1; n <= 5; ++n) touch(dir.file(std::to_string(n) + ".msg"));
     ASSERT_EQ(post(dir.path()), 6);
-    set_directory_watch_fault(fault);
+    platform_faults().*fault = true;
     in_other_process([&] {
       touch(dir.file("0007.MSG"));
       ASSERT_EQ(unlink(dir.file("3.msg").c_str()), 0);

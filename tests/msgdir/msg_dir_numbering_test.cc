@@ -147,10 +147,10 @@ TEST(MsgDirNumbering, OnlyOrdinaryFilesCountWithOrWithoutEntryTypes) {
     ASSERT_EQ(mkfifo(dir.file("35.msg").c_str(), 0666), 0);
     ASSERT_EQ(symlink("missing", dir.file("30.msg").c_str()), 0);
     ASSERT_EQ(symlink("3.msg", dir.file("15.msg").c_str()), 0);
-    set_unknown_entry_types(unknown);
+    platform_faults().unknown_entry_types = unknown;
     int32_t number = 0;
     const uint16_t status = testing::post_one(dir.path(), PostedMessage{}, &number);
-    set_unknown_entry_types(false);
+    platform_faults().unknown_entry_types = false;
     ASSERT_EQ(status, 0);
     EXPECT_EQ(number, 16);
   }
@@ -255,7 +255,7 @@ TEST(MsgDirSaving, DirectoryThatMayNotBeWrittenIsAccessDenied) {
     const int status = testing::run_in_child_capturing(
         [&] {
           if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-          if (named) set_unnamed_file_fault(EOPNOTSUPP);
+          if (named) platform_faults().unnamed_file_errno = EOPNOTSUPP;
           MsgDirBase base;
           base.set_base_path(dir.path());
           if (base.open_base() != 0) _exit(91);
@@ -286,9 +286,9 @@ TEST(MsgDirSaving, FailedWriteStoresNothing) {
   TempDir dir;
   MsgDirBase base;
   open_and_start(base, dir);
-  set_write_fault_hook([](int) -> uint16_t { return kDosDiskFull; });
+  platform_faults().write = [](int) -> uint16_t { return kDosDiskFull; };
   const uint16_t status = base.save_message();
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_NE(status, 0);
   EXPECT_EQ(base.get_message_number(), 0);
   EXPECT_TRUE(names_of(dir).empty());
@@ -299,9 +299,9 @@ TEST(MsgDirSaving, FailedWriteMidBodyStoresNothing) {
   MsgDirBase base;
   open_and_start(base, dir);
   // The body outgrows the file buffer while the disk is full, then the disk recovers.
-  set_write_fault_hook([](int) -> uint16_t { return kDosDiskFull; });
+  platform_faults().write = [](int) -> uint16_t { return kDosDiskFull; };
   for (int i = 0; i < 300; ++i) base.write_text_line("a line that fills the buffer quickly");
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   base.write_text_line("last line");
   EXPECT_NE(base.save_message(), 0);
   EXPECT_TRUE(names_of(dir).empty());

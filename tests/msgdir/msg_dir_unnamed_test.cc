@@ -54,12 +54,12 @@ TEST(MsgDirUnnamed, PlantedLinkAtTheNumberIsNeitherFollowedNorReplaced) {
     if (!dangling) testing::write_file(victim, "not yours");
     MsgDirBase base;
     start_composed(base, dir.path());
-    set_before_link_hook([&] {
-      set_before_link_hook({});
+    platform_faults().before_link = [&] {
+      platform_faults().before_link = nullptr;
       ASSERT_EQ(symlink(victim.c_str(), dir.file("2.msg").c_str()), 0);
-    });
+    };
     const uint16_t status = base.save_message();
-    set_before_link_hook({});
+    platform_faults().before_link = nullptr;
     ASSERT_EQ(status, 0);
     EXPECT_EQ(base.get_message_number(), 3);
     struct stat st;
@@ -80,12 +80,12 @@ TEST(MsgDirUnnamed, CaseVariantAtTheNumberIsTaken) {
   TempDir dir;
   MsgDirBase base;
   start_composed(base, dir.path());
-  set_before_link_hook([&] {
-    set_before_link_hook({});
+  platform_faults().before_link = [&] {
+    platform_faults().before_link = nullptr;
     testing::write_file(dir.file("2.MSG"), "other program's message");
-  });
+  };
   const uint16_t status = base.save_message();
-  set_before_link_hook({});
+  platform_faults().before_link = nullptr;
   ASSERT_EQ(status, 0);
   EXPECT_EQ(base.get_message_number(), 3);
   EXPECT_EQ(testing::read_file(dir.file("2.MSG")), "other program's message");
@@ -105,12 +105,12 @@ TEST(MsgDirUnnamed, RefusedUnnamedFileFallsBackToTheNamedTemporaryFile) {
   for (const int err : {EOPNOTSUPP, EISDIR, EINVAL}) {
     SCOPED_TRACE(err);
     TempDir dir;
-    set_unnamed_file_fault(err);
+    platform_faults().unnamed_file_errno = err;
     MsgDirBase base;
     start_composed(base, dir.path());
     const std::vector<std::string> composing = names_of(dir.path());
     const uint16_t status = base.save_message();
-    set_unnamed_file_fault(0);
+    platform_faults().unnamed_file_errno = 0;
     ASSERT_EQ(composing.size(), 1u);
     EXPECT_EQ(composing.front().rfind("quelp-", 0), 0u);
     ASSERT_EQ(status, 0);
@@ -133,7 +133,7 @@ TEST(MsgDirUnnamed, SaveCutShortBeforeTheLinkLeavesNothing) {
     base.set_mail_kind(kMailKindNetmail);
     base.start_new_message();
     testing::compose_as_poster(base, PostedMessage{});
-    set_before_link_hook([] { _exit(42); });
+    platform_faults().before_link = [] { _exit(42); };
     base.save_message();
     _exit(2);
   }

@@ -53,9 +53,9 @@ class ConsoleStreamsTest : public ::testing::Test {
   void end_with_a_fatal_error() {
     messages_.back() += "INCLUDE locked.txt\n";
     write_config();
-    set_read_fault_hook([](int fd) -> uint16_t {
+    platform_faults().read = [](int fd) -> uint16_t {
       return testing::descriptor_path(fd).ends_with("/locked.txt") ? kDosAccessDenied : 0;
-    });
+    };
   }
   std::vector<std::string> messages_{
       "AREA BADTAG\nRECNAME One\n", "AREA GONE\nRECNAME Two\n",
@@ -93,7 +93,7 @@ TEST_F(ConsoleStreamsTest, ProblemLinesOnStandardErrorProgressOnStandardOutput) 
 TEST_F(ConsoleStreamsTest, FatalLineOnStandardError) {
   end_with_a_fatal_error();
   auto apart = run_quelp_in_process(dir_.path(), {"/F"}, Streams::kApart);
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(apart.exit_code, 5);
   EXPECT_EQ(apart.output, kProgress);
   EXPECT_EQ(apart.errors,
@@ -112,7 +112,7 @@ TEST_F(ConsoleStreamsTest, BothStreamsInOneFileKeepTheOrder) {
   // In process, both descriptors on one file; the fatal line comes last.
   end_with_a_fatal_error();
   auto together = run_quelp_in_process(dir_.path(), {"/F"});
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(together.exit_code, 5);
   EXPECT_EQ(
       together.output,

@@ -281,13 +281,13 @@ TEST_F(OnceADayTest, AStampThatCannotBeSetBackIsReported) {
   write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
   set_file_stamp(config_, "2024-03-01 08:00:00");
   const std::string config = config_;
-  set_read_fault_hook([&config](int fd) -> uint16_t {
+  platform_faults().read = [&config](int fd) -> uint16_t {
     if (!descriptor_path(fd).ends_with("/host/TM.BBS")) return 0;
     std::remove(config.c_str());
     return kDosAccessDenied;
-  });
+  };
   const testing::RunResult result = run_quelp_in_process(dir_.path(), {});
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(result.exit_code, 5);
   const std::string log = read_file(dir_.file("quelp.log"));
   EXPECT_NE(log.find("]: Nothing was posted, but the stamp could not be set back: error 2 "
@@ -331,7 +331,7 @@ TEST_F(OnceADayTest, AStampThatDoesNotHoldStopsTheRunBeforePosting) {
        1},
   };
   set_file_stamp(config_, "2024-03-01 08:00:00");
-  set_file_times_ignored(true);
+  platform_faults().file_times_ignored = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::RunResult result =
@@ -342,7 +342,7 @@ TEST_F(OnceADayTest, AStampThatDoesNotHoldStopsTheRunBeforePosting) {
     EXPECT_EQ(list_dir(dir_.file("host/netmail")).size(), c.netmails);
     EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
   }
-  set_file_times_ignored(false);
+  platform_faults().file_times_ignored = false;
   const std::string log = read_file(dir_.file("quelp.log"));
   EXPECT_NE(log.find("]: " + problem + "\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Fatal error"), std::string::npos) << "the stopped runs read no log name";

@@ -176,11 +176,11 @@ TEST(PosterComposeTest, DateAndTimeComeFromOneClockReading) {
   const std::vector<ClockReading> readings = {{2024, 12, 31, 23, 59, 58, 2},
                                               {2025, 1, 1, 0, 0, 0, 3}};
   size_t taken = 0;
-  set_clock_hook([&] { return readings[std::min(taken++, readings.size() - 1)]; });
+  platform_faults().clock = [&] { return readings[std::min(taken++, readings.size() - 1)]; };
   RecordingBase base;
   uint16_t saved = 0;
   EXPECT_FALSE(compose_and_save(base, echo_message(), saved).has_value());
-  set_clock_hook({});
+  platform_faults().clock = nullptr;
   std::vector<std::string> texts;
   for (const std::string& call : base.calls) {
     if (call.rfind("set_date_text ", 0) == 0 || call.rfind("set_time_text ", 0) == 0) {
@@ -279,13 +279,13 @@ TEST(PosterComposeTest, IncludeFileThatCannotBeReadGivesTheFailure) {
   write_file(dir.file("notice.txt"), "one\n");
   OutgoingMessage m = echo_message();
   m.include_file = dir.file("notice.txt");
-  set_read_fault_hook([](int fd) -> uint16_t {
+  platform_faults().read = [](int fd) -> uint16_t {
     return testing::descriptor_path(fd).ends_with("/notice.txt") ? kDosAccessDenied : 0;
-  });
+  };
   RecordingBase base;
   uint16_t saved = 0;
   std::optional<IoFailure> failure = compose_and_save(base, m, saved);
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code, kDosAccessDenied);
   EXPECT_EQ(failure->what, "reading include file");

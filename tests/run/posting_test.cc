@@ -244,13 +244,13 @@ TEST_F(PostingTest, MessageComposedAcrossMidnightIsDatedByOneReading) {
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\n",
                 "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Two\n"});
   bool before_midnight = false;
-  set_clock_hook([&before_midnight] {
+  platform_faults().clock = [&before_midnight] {
     before_midnight = !before_midnight;
     return before_midnight ? ClockReading{2024, 3, 4, 23, 59, 58, 1}
                            : ClockReading{2024, 3, 5, 0, 0, 0, 2};
-  });
+  };
   auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
-  set_clock_hook({});
+  platform_faults().clock = nullptr;
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_EQ(result.output,
             console_lines({"Quelp: working...", "Writing msg to : One", "Writing msg to : Two"}));
@@ -294,12 +294,12 @@ TEST_F(PostingTest, NetmailToAnAddressWithADomain) {
 TEST_F(PostingTest, IncludeFileThatCannotBeReadIsFatal) {
   write_file(dir_.file("locked.txt"), "x\n");
   write_config({"SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME One\nINCLUDE locked.txt\n"});
-  set_read_fault_hook([](int fd) -> uint16_t {
+  platform_faults().read = [](int fd) -> uint16_t {
     const std::string path = testing::descriptor_path(fd);
     return path.ends_with("/locked.txt") ? kDosAccessDenied : 0;
-  });
+  };
   auto result = testing::run_quelp_in_process(dir_.path(), {"/F"});
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.output.rfind("Quelp: working...\nWriting msg to : One\nFatal error 5 (", 0), 0u)
       << result.output;

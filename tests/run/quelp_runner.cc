@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "run/program.h"
+#include "app/program.h"
 #include "test_util.h"
 
 namespace quelp::testing {

@@ -45,7 +45,7 @@ TEST(ReadOnceTest, ConfigurationAndAreaListAreReadOncePerRun) {
 
   ReadCount config_reads;
   ReadCount list_reads;
-  set_read_fault_hook([&](int fd) -> uint16_t {
+  platform_faults().read = [&](int fd) -> uint16_t {
     const std::string path = descriptor_path(fd);
     ReadCount* count = path.ends_with("/QUELP.CFG")     ? &config_reads
                        : path.ends_with("/host/TM.BBS") ? &list_reads
@@ -55,9 +55,9 @@ TEST(ReadOnceTest, ConfigurationAndAreaListAreReadOncePerRun) {
       if (lseek(fd, 0, SEEK_CUR) == 0) ++count->passes;
     }
     return 0;
-  });
+  };
   const testing::RunResult result = run_quelp_in_process(dir.path(), {"/F"});
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
 
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(

@@ -25,10 +25,7 @@ std::string pattern_text(size_t n) {
 
 class Buffered : public ::testing::Test {
  protected:
-  void TearDown() override {
-    set_write_fault_hook({});
-    set_read_fault_hook({});
-  }
+  void TearDown() override { reset_platform_faults(); }
   std::string read_back(BufferedFile& f, int32_t position, uint16_t count) {
     std::string out(count, '\0');
     uint16_t got = 0;
@@ -200,11 +197,11 @@ TEST_F(Buffered, FailedWriteBackAtCloseKeepsTheObjectOpen) {
   BufferedFile f(4000);
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
   EXPECT_TRUE(f.write("message", 7));
-  set_write_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().write = [](int) { return kDosDiskFull; };
   EXPECT_FALSE(f.close());
   EXPECT_EQ(f.last_error(), kDosDiskFull);
   EXPECT_TRUE(f.is_open());
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_TRUE(f.close());
   EXPECT_EQ(read_file(path), "message");
 }
@@ -213,9 +210,9 @@ TEST_F(Buffered, WindowLostWhenLeavingItMakesCloseFail) {
   BufferedFile f(16);
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
   EXPECT_TRUE(f.write("0123456789", 10));
-  set_write_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().write = [](int) { return kDosDiskFull; };
   EXPECT_FALSE(f.seek(1000));  // the window cannot be written back
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_TRUE(f.write("tail", 4));
   EXPECT_FALSE(f.close()) << "a message with a hole must not pass for saved";
   EXPECT_FALSE(f.is_open());
@@ -225,10 +222,10 @@ TEST_F(Buffered, FailedLoadBeforeGrowingTheWindowKeepsTheFile) {
   write_file(path, pattern_text(100));
   BufferedFile f(4000);
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
-  set_read_fault_hook([](int) { return uint16_t{6}; });
+  platform_faults().read = [](int) { return uint16_t{6}; };
   EXPECT_FALSE(f.seek(150));  // the file's first 100 bytes cannot be loaded
   EXPECT_EQ(f.last_error(), 6);
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_TRUE(f.write("X", 1));
   EXPECT_TRUE(f.close());
   EXPECT_EQ(read_file(path), pattern_text(100) + std::string(50, '\0') + "X");
@@ -272,9 +269,9 @@ TEST_F(Buffered, DestroyReleasesTheFileWhenTheWriteBackFails) {
   ASSERT_TRUE(f.open(path, kOpenReadWriteDenyNone));
   EXPECT_TRUE(f.write("lost", 4));
   const int fd = f.disk_file().handle;
-  set_write_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().write = [](int) { return kDosDiskFull; };
   f.destroy();
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_FALSE(f.is_open());
   EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/platform_faults.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -112,17 +113,18 @@ TEST(DirectoryWatch, EntriesAreSeenAsTheDirectorySearchSeesThem) {
 TEST(DirectoryWatch, FaultsStandForWhatTheSystemRefuses) {
   TempDir dir;
   DirectoryWatch watch;
-  set_directory_watch_fault(WatchFault::kUntrusted);
+  platform_faults().watch_untrusted = true;
   EXPECT_EQ(start_directory_watch(dir.path(), watch), WatchRefusal::kUntrusted);
-  set_directory_watch_fault(WatchFault::kNotSet);
+  reset_platform_faults();
+  platform_faults().watch_refused = true;
   EXPECT_EQ(start_directory_watch(dir.path(), watch), WatchRefusal::kNotSet);
-  set_directory_watch_fault(WatchFault::kNone);
+  reset_platform_faults();
   EXPECT_EQ(start_directory_watch(dir.file("missing"), watch), WatchRefusal::kNotSet);
   ASSERT_EQ(start_directory_watch(dir.path(), watch), WatchRefusal::kNone);
-  set_directory_watch_fault(WatchFault::kOverflow);
+  platform_faults().watch_queue_overflows = true;
   std::vector<DirectoryChange> changes;
   EXPECT_EQ(take_directory_changes(changes), ChangesTaken::kSomeLost);
-  set_directory_watch_fault(WatchFault::kNone);
+  reset_platform_faults();
   stop_directory_watch(watch);
 }
 

@@ -72,9 +72,7 @@ TEST_F(PathMemory, RememberedDirectoryThatVanishedIsResolvedAgain) {
          return c;
        }},
       {"make directory", [&] { return platform_make_directory(dos("AREA\\sub")); }},
-      {"rename",
-       [&] { return platform_rename_noreplace(dos("AREA\\new.txt"), dos("AREA\\moved.txt")); }},
-      {"delete", [&] { return platform_delete(dos("AREA\\moved.txt")); }},
+      {"delete", [&] { return platform_delete(dos("AREA\\new.txt")); }},
       {"sync directory", [&] { return platform_sync_directory_of(dos("AREA\\msg.txt")); }},
       {"find",
        [&] {
@@ -108,7 +106,7 @@ TEST_F(PathMemory, RememberedDirectoryThatVanishedIsResolvedAgain) {
   EXPECT_EQ(read_file(dir.file(current + "/msg.txt")), "first");
   EXPECT_TRUE(testing::path_exists(dir.file(current + "/fresh.txt")));
   EXPECT_TRUE(testing::path_exists(dir.file(current + "/sub")));
-  EXPECT_FALSE(testing::path_exists(dir.file(current + "/moved.txt")));
+  EXPECT_FALSE(testing::path_exists(dir.file(current + "/new.txt")));
 }
 
 // A file found under another case is remembered as well, and looked for again once it
@@ -141,9 +139,8 @@ TEST_F(PathMemory, NamesThatAppearLaterAreFound) {
   EXPECT_EQ(platform_find(dos("AREA\\5.MSG"), 0).front().name, "5.msg");
   EXPECT_EQ(platform_find_names(dos("NEW\\SUB\\*.MSG"), 0).size(), 1u);
   EXPECT_EQ(read_through_platform(dos("NEW\\SUB\\1.MSG"), &code), "one");
-  // A case variant that appeared is taken: the rename refuses it, a new name is not made.
-  write_file(dir.file("Area/from"), "x");
-  EXPECT_EQ(platform_rename_noreplace(dos("AREA\\from"), dos("AREA\\5.MSG")), kDosFileExists);
+  // A case variant that appeared holds the name.
+  EXPECT_TRUE(platform_name_taken(dos("AREA\\5.MSG")));
   EXPECT_EQ(read_file(dir.file("Area/5.msg")), "five");
 }
 
@@ -167,7 +164,6 @@ TEST(LargeDirectory, CaseVariantsOfShortNamesAreFoundAsInAListing) {
   write_file(dir.file("5.Msg"), "");
   write_file(dir.file("5.MSG"), "");
   write_file(dir.file("7.mSg"), "");
-  write_file(dir.file("from"), "x");
   const std::string names[] = {"5.msg", "5.MSG", "7.MSG", "8.msg", "ab.cd"};
   std::vector<std::string> listed;
   for (const std::string& name : names) {
@@ -182,11 +178,10 @@ TEST(LargeDirectory, CaseVariantsOfShortNamesAreFoundAsInAListing) {
   EXPECT_EQ(listed[0], dir.file("5.MSG"));
   EXPECT_EQ(listed[2], dir.file("7.mSg"));
   EXPECT_EQ(listed[3], dir.file("8.msg"));
-  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("7.msg")), kDosFileExists);
+  EXPECT_TRUE(platform_name_taken(dir.file("7.msg")));
   write_file(dir.file("8.MsG"), "");
-  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("8.msg")), kDosFileExists);
-  EXPECT_EQ(platform_rename_noreplace(dir.file("from"), dir.file("9.msg")), 0);
-  EXPECT_TRUE(testing::path_exists(dir.file("9.msg")));
+  EXPECT_TRUE(platform_name_taken(dir.file("8.msg")));
+  EXPECT_FALSE(platform_name_taken(dir.file("9.msg")));
   platform_forget_resolved_directories();
 }
 
@@ -208,7 +203,7 @@ TEST(FindNames, SameEntriesAsTheFullSearch) {
   const uint8_t masks[] = {kAttrReadOnly | kAttrArchive, kAttrDirectory, kAttrSystem,
                            kAttrDirectory | kAttrSystem};
   for (const bool unknown : {false, true}) {
-    set_unknown_entry_types(unknown);
+    platform_faults().unknown_entry_types = unknown;
     for (const uint8_t mask : masks) {
       std::vector<std::string> full, names;
       for (const FoundEntry& e : platform_find(dir.file("*.msg"), mask)) full.push_back(e.name);
@@ -226,7 +221,7 @@ TEST(FindNames, SameEntriesAsTheFullSearch) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"2.msg", "4.msg", "7.MSG"}));
   }
-  set_unknown_entry_types(false);
+  platform_faults().unknown_entry_types = false;
 }
 
 }  // namespace

@@ -242,12 +242,12 @@ TEST(PlatformFiles, WriteFaultHookFailsTheWriteWithoutWriting) {
   int fd = -1;
   ASSERT_EQ(platform_create(dir.file("f"), &fd), 0);
   int seen = -1;
-  set_write_fault_hook([&](int hooked) {
+  platform_faults().write = [&](int hooked) {
     seen = hooked;
     return uint16_t{101};
-  });
+  };
   EXPECT_EQ(platform_write(fd, "abc", 3), 101);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_EQ(seen, fd);
   EXPECT_EQ(platform_write(fd, "xy", 2), 0);
   platform_close(fd);
@@ -298,15 +298,15 @@ TEST(PlatformFiles, ATimeThatDoesNotHoldIsFound) {
   const int fd = open_with_old_times(dir);
   ASSERT_GE(fd, 0);
   const uint32_t packed = ((41u << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
-  set_file_times_ignored(true);
+  platform_faults().file_times_ignored = true;
   EXPECT_EQ(platform_set_file_time(fd, packed), kDosNotSupported);
   EXPECT_EQ(error_text(kDosNotSupported), "not supported");
   EXPECT_EQ(platform_check_time_kept(dir.path()), kDosNotSupported);
-  set_unnamed_file_fault(EOPNOTSUPP);
+  platform_faults().unnamed_file_errno = EOPNOTSUPP;
   EXPECT_EQ(platform_check_time_kept(dir.path()), kDosNotSupported);
-  set_file_times_ignored(false);
+  platform_faults().file_times_ignored = false;
   EXPECT_EQ(platform_check_time_kept(dir.path()), 0);
-  set_unnamed_file_fault(0);
+  platform_faults().unnamed_file_errno = 0;
   EXPECT_EQ(platform_check_time_kept(dir.path()), 0);
   const uint16_t missing = platform_check_time_kept(dir.file("missing"));
   EXPECT_NE(missing, 0);
@@ -394,25 +394,6 @@ TEST_F(Locks, EmptyRegionAndClosedDescriptor) {
   EXPECT_EQ(platform_lock(fd, 0, 1), 6);
 }
 
-TEST(Rename, NeverReplacesAnExistingFile) {
-  TempDir dir;
-  write_file(dir.file("tmp1"), "new message");
-  write_file(dir.file("5.msg"), "stored by another program");
-  EXPECT_EQ(platform_rename_noreplace(dir.file("tmp1"), dir.file("5.msg")), 80);
-  EXPECT_EQ(read_file(dir.file("5.msg")), "stored by another program");
-  EXPECT_EQ(read_file(dir.file("tmp1")), "new message");
-  // A name that differs only in case is the same DOS name.
-  EXPECT_EQ(platform_rename_noreplace(dir.file("tmp1"), dir.file("5.MSG")), 80);
-  EXPECT_FALSE(path_exists(dir.file("5.MSG")));
-
-  EXPECT_EQ(platform_rename_noreplace(dir.file("TMP1"), dir.file("6.MSG")), 0);
-  EXPECT_FALSE(path_exists(dir.file("tmp1")));
-  EXPECT_EQ(read_file(dir.file("6.MSG")), "new message");
-  EXPECT_EQ(platform_sync_directory_of(dir.file("6.MSG")), 0);
-
-  EXPECT_EQ(platform_rename_noreplace(dir.file("gone"), dir.file("7.MSG")), 2);
-}
-
 TEST(PathOperations, DeleteAndMakeDirectory) {
   TempDir dir;
   write_file(dir.file("f"), "x");
@@ -423,6 +404,8 @@ TEST(PathOperations, DeleteAndMakeDirectory) {
   EXPECT_NE(platform_make_directory(dir.file("SUB")), 0);
   EXPECT_EQ(platform_make_directory(dir.file("a/b")), 3);
   EXPECT_EQ(platform_delete(dir.file("sub")), 5);
+  write_file(dir.file("sub/6.MSG"), "x");
+  EXPECT_EQ(platform_sync_directory_of(dir.file("SUB/6.msg")), 0);
 }
 
 TEST(PathOperations, AccessCheckOpensNothing) {
@@ -557,9 +540,9 @@ TEST_F(Find, AsWrittenTakesWildcardCharactersLiterally) {
 }
 
 TEST(Clock, HookAnswersInsteadOfTheSystemClock) {
-  set_clock_hook([] { return ClockReading{1999, 12, 31, 23, 59, 59, 5}; });
+  platform_faults().clock = [] { return ClockReading{1999, 12, 31, 23, 59, 59, 5}; };
   const ClockReading r = platform_clock();
-  set_clock_hook({});
+  platform_faults().clock = nullptr;
   EXPECT_EQ(r.year, 1999);
   EXPECT_EQ(r.second, 59);
   EXPECT_NE(platform_clock().year, 1999);
@@ -670,10 +653,6 @@ TEST(Console, OutOfMemoryEndsWithError203OnStandardError) {
   EXPECT_EQ(code, 203);
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "Fatal error 203 (out of memory)\n");
-}
-
-TEST(Console, ExitGivesTheCode) {
-  EXPECT_EQ(run_in_child([]() -> int { platform_exit(42); }), 42);
 }
 
 // Only regular files are opened, and the answer comes at once: a FIFO without a writer or

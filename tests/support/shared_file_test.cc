@@ -49,8 +49,7 @@ class SharedFile : public ::testing::Test {
   void TearDown() override {
     retry_count = 150;
     retry_delay_ms = 100;
-    set_write_fault_hook({});
-    set_read_fault_hook({});
+    reset_platform_faults();
   }
   DiskFile open_existing(const std::string& path, uint8_t mode = kOpenReadWriteDenyNone) {
     DiskFile f;
@@ -177,10 +176,10 @@ TEST_F(SharedFile, AccessDeniedIsRepeatedRetryCountTimesWithoutPause) {
   write_file(dir.file("f"), "");
   DiskFile f = open_existing(dir.file("f"));
   int calls = 0;
-  set_write_fault_hook([&](int) {
+  platform_faults().write = [&](int) {
     ++calls;
     return kDosAccessDenied;
-  });
+  };
   const struct timespec start = monotonic_now();
   EXPECT_EQ(shared_write(f, "x", 1), kDosAccessDenied);
   EXPECT_EQ(calls, 150);
@@ -206,11 +205,11 @@ TEST_F(SharedFile, OnlyAccessDeniedIsRepeated) {
   retry_count = 5;
   for (const Case& c : cases) {
     int calls = 0;
-    set_write_fault_hook([&](int) { return ++calls <= c.failures ? c.fault : uint16_t{0}; });
+    platform_faults().write = [&](int) { return ++calls <= c.failures ? c.fault : uint16_t{0}; };
     EXPECT_EQ(shared_write(f, "x", 1), c.code) << "fault " << c.fault;
     EXPECT_EQ(calls, c.calls) << "fault " << c.fault;
   }
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_EQ(close_file(f), 0);
   EXPECT_EQ(read_file(dir.file("f")), "x");
 }
@@ -219,7 +218,7 @@ TEST_F(SharedFile, ReadRetriesToo) {
   write_file(dir.file("f"), "abc");
   DiskFile f = open_existing(dir.file("f"));
   int calls = 0;
-  set_read_fault_hook([&](int) { return ++calls <= 2 ? kDosAccessDenied : uint16_t{0}; });
+  platform_faults().read = [&](int) { return ++calls <= 2 ? kDosAccessDenied : uint16_t{0}; };
   char buf[4] = {};
   uint16_t got = 0;
   EXPECT_EQ(shared_read(f, buf, 3, got), 0);
@@ -256,16 +255,6 @@ TEST_F(SharedFile, SingleSteps) {
   EXPECT_EQ(erase_file(dir.file("NEW")), 0);
   EXPECT_EQ(erase_file(dir.file("new")), 2);
   EXPECT_EQ(open_file_once(f, kOpenReadWrite, 1), 2);
-}
-
-TEST_F(SharedFile, RenameRefusesToReplace) {
-  write_file(dir.file("tmp"), "mine");
-  write_file(dir.file("1.MSG"), "theirs");
-  EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("1.msg")), kDosFileExists);
-  EXPECT_EQ(read_file(dir.file("1.MSG")), "theirs");
-  EXPECT_EQ(rename_file_noreplace(dir.file("tmp"), dir.file("2.MSG")), 0);
-  EXPECT_EQ(read_file(dir.file("2.MSG")), "mine");
-  EXPECT_FALSE(path_exists(dir.file("tmp")));
 }
 
 // A second process that tries the lock once and exits with the code.
@@ -412,7 +401,7 @@ TEST_F(SharedFile, ReadFileAt) {
   EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 10), 0) << "at the end";
   EXPECT_EQ(read_file_at(dir.file("f"), untouched, 4, 50), 0) << "beyond the end";
   EXPECT_EQ(std::string(untouched, 4), "----");
-  set_read_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().read = [](int) { return kDosDiskFull; };
   EXPECT_EQ(read_file_at(dir.file("f"), buf, 4, 0), kDosDiskFull);
 }
 
@@ -422,9 +411,9 @@ TEST_F(SharedFile, WriteFileAt) {
   EXPECT_EQ(write_file_at(dir.file("NEW"), "XY", 2, 1), 0);
   EXPECT_EQ(read_file(dir.file("new")), std::string("\0XY\0\0abc", 8));
   EXPECT_EQ(write_file_at(dir.file("nodir/f"), "abc", 3, 0), 3);
-  set_write_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().write = [](int) { return kDosDiskFull; };
   EXPECT_EQ(write_file_at(dir.file("new"), "Q", 1, 0), kDosDiskFull);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_EQ(read_file(dir.file("new")), std::string("\0XY\0\0abc", 8));
 }
 
@@ -441,10 +430,10 @@ TEST_F(SharedFile, WriteFileStartWithCountZero) {
 
 TEST_F(SharedFile, ExtendFileAppendsZeroBlocks) {
   int writes = 0;
-  set_write_fault_hook([&](int) {
+  platform_faults().write = [&](int) {
     ++writes;
     return uint16_t{0};
-  });
+  };
   EXPECT_EQ(extend_file(dir.file("lastread"), 20000), 0);
   EXPECT_EQ(writes, 3) << "8000, 8000 and 4000 bytes";
   EXPECT_EQ(read_file(dir.file("lastread")), std::string(20000, '\0'));
@@ -459,9 +448,9 @@ TEST_F(SharedFile, ExtendFileAppendsZeroBlocks) {
   EXPECT_EQ(extend_file(dir.file("short"), 8005), 0);
   EXPECT_EQ(read_file(dir.file("short")), "hello" + std::string(8000, '\0'));
 
-  set_write_fault_hook([](int) { return kDosDiskFull; });
+  platform_faults().write = [](int) { return kDosDiskFull; };
   EXPECT_EQ(extend_file(dir.file("full"), 100), kDosDiskFull);
-  set_write_fault_hook({});
+  platform_faults().write = nullptr;
   EXPECT_EQ(read_file(dir.file("full")), "");
 }
 

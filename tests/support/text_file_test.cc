@@ -131,13 +131,13 @@ TEST(TextFile, ReadErrorComesThroughStatus) {
   write_file(dir.file("t"), "one\ntwo\n");
   TextFile f;
   ASSERT_EQ(f.open(dir.file("t")), 0);
-  set_read_fault_hook([](int) { return uint16_t{kDosInvalidHandle}; });
+  platform_faults().read = [](int) { return uint16_t{kDosInvalidHandle}; };
   EXPECT_FALSE(f.at_end()) << "the error is reported by the read, not hidden as the end";
   uint16_t status = 0;
   f.read_line(status);
   EXPECT_EQ(status, kDosInvalidHandle);
   EXPECT_TRUE(f.at_end());
-  set_read_fault_hook({});
+  platform_faults().read = nullptr;
   EXPECT_EQ(f.close(), 0);
 }
 

@@ -1,6 +1,0 @@
-// Entry point of quelp.
-#include "run/program.h"
-
-int main(int argc, char** argv) {
-  return quelp::run_program(argc, argv);
-}

@@ -1,0 +1,21 @@
+// The system clock as the program reads it: the local date and time, the offset from
+// UTC, a seed for the run's random generator, and waiting.
+#pragma once
+
+#include <cstdint>
+
+namespace quelp {
+
+// Local date and time with the day of the week (0 Sunday .. 6 Saturday).
+struct ClockReading {
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  uint16_t weekday = 0;
+};
+ClockReading platform_clock();
+// The local time's offset from UTC in minutes at this moment (east positive).
+int32_t platform_utc_offset_minutes();
+// A seed for the run's random generator: the clock in nanoseconds mixed with the pid.
+uint64_t platform_random_seed();
+void platform_sleep_ms(uint32_t milliseconds);
+
+}  // namespace quelp
