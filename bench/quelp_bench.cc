@@ -197,7 +197,11 @@ void BM_ReadConfiguration(benchmark::State& state) {
   const std::string text = configuration_text(sections);
   write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   for (auto _ : state) {
-    quelp::ConfigFile config(path);
+    quelp::ConfigFile config;
+    if (config.open(path).has_value()) {
+      state.SkipWithError("configuration not read");
+      break;
+    }
     quelp::GeneralSettings settings;
     quelp::read_general_settings(config, settings);
     quelp::MessageDefinition definition;
