@@ -107,7 +107,8 @@ bool relist(KeptListing& kept) {
   return true;
 }
 
-void drop(const std::shared_ptr<KeptListing>& kept) {
+// Takes its own reference: the one passed may be an entry of the maps it erases.
+void drop(std::shared_ptr<KeptListing> kept) {
   stop_directory_watch(kept->watch);
   const auto watched = by_watch.find(kept->watch.id);
   if (watched != by_watch.end() && watched->second == kept) by_watch.erase(watched);
