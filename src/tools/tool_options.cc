@@ -13,13 +13,26 @@ namespace {
 struct OptionWord {
   std::string_view word;
   int values;  // how many words follow as its values
+  // One value that may be left out: given after "=", or as the next word when that has
+  // the value's form.
+  bool optional_value = false;
 };
 
 constexpr OptionWord kOptionWords[] = {
-    {"--dry-run", 0}, {"-n", 0},      {"--date", 1},       {"--verbose", 0},
-    {"-v", 0},        {"--check", 0}, {"--list", 1},       {"--read", 2},
-    {"--json", 0},    {"--all", 0},   {"--no-kludges", 0}, {"--create", 1},
+    {"--dry-run", 0},    {"-n", 0},       {"--date", 1},           {"--verbose", 0}, {"-v", 0},
+    {"--check", 0},      {"--list", 1},   {"--read", 2},           {"--json", 0},    {"--all", 0},
+    {"--no-kludges", 0}, {"--create", 1}, {"--calendar", 0, true},
 };
+
+// The form of --calendar's month: four digits, "-", two digits. A configuration file is
+// not taken for a month unless it is named so.
+bool has_month_form(std::string_view word) {
+  if (word.size() != 7 || word[4] != '-') return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (i != 4 && (word[i] < '0' || word[i] > '9')) return false;
+  }
+  return true;
+}
 
 const OptionWord* find_option(std::string_view word) {
   std::string_view name = word.substr(0, word.find('='));
@@ -49,6 +62,8 @@ std::string_view mode_option(ToolMode mode) {
       return "--read";
     case ToolMode::kCreate:
       return "--create";
+    case ToolMode::kCalendar:
+      return "--calendar";
     case ToolMode::kNone:
       break;
   }
@@ -92,11 +107,15 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     std::vector<std::string> values;
     const size_t equals = word.find('=');
     if (equals != std::string::npos) {
-      if (option->values == 0) {
+      if (option->values == 0 && !option->optional_value) {
         fail(std::string(option->word) + " takes no value");
         continue;
       }
       values.push_back(word.substr(equals + 1));
+    }
+    if (option->optional_value && values.empty() && i + 1 < parameters.size() &&
+        has_month_form(parameters[i + 1])) {
+      values.push_back(parameters[++i]);
     }
     while (static_cast<int>(values.size()) < option->values) {
       if (i + 1 >= parameters.size()) {
@@ -126,6 +145,9 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     } else if (name == "--create") {
       set_mode(options, ToolMode::kCreate, word);
       if (!values.empty()) options.target = values[0];
+    } else if (name == "--calendar") {
+      set_mode(options, ToolMode::kCalendar, word);
+      if (!values.empty()) options.month = values[0];
     } else if (name == "--date") {
       if (!values.empty()) options.date = values[0];
     } else if (name == "--verbose" || name == "-v") {
@@ -142,7 +164,7 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
     fail(run_option + " goes with a run, not with " + std::string(mode_option(options.mode)));
   }
   if (options.mode == ToolMode::kNone)
-    fail("no action given (--dry-run, --check, --list, --read or --create)");
+    fail("no action given (--dry-run, --check, --list, --read, --create or --calendar)");
   if (options.mode != ToolMode::kDryRun && (!options.date.empty() || options.verbose)) {
     fail("--date and --verbose go with --dry-run only");
   }
@@ -150,6 +172,12 @@ ToolOptions parse_tool_options(const std::vector<std::string>& parameters) {
   if (!options.date.empty()) {
     const std::string problem = preview_date_problem(options.date, date);
     if (!problem.empty()) fail("--date " + problem);
+  }
+  unsigned year = 0;
+  unsigned month = 0;
+  if (!options.month.empty()) {
+    const std::string problem = preview_month_problem(options.month, year, month);
+    if (!problem.empty()) fail("--calendar " + problem);
   }
   return options;
 }

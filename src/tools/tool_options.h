@@ -1,6 +1,6 @@
 // The long options of the sysop tools (preview, configuration check, listing and reading
-// a base, making an empty base, the option list) and how they are read. Without any of them the
-// command line keeps its classic rules (command_line.h).
+// a base, making an empty base, the month's calendar, the option list) and how they are read.
+// Without any of them the command line keeps its classic rules (command_line.h).
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace quelp {
 
-enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead, kCreate };
+enum class ToolMode { kNone, kDryRun, kCheck, kList, kRead, kCreate, kCalendar };
 
 struct ToolOptions {
   ToolMode mode = ToolMode::kNone;
@@ -21,6 +21,7 @@ struct ToolOptions {
   bool all = false;           // --all
   std::string target;         // --list AREA|PATH, --read AREA, --create AREA|PATH
   std::string number;         // --read AREA NUMBER: the message number as typed
+  std::string month;          // --calendar YYYY-MM as typed; empty: this month
   bool help = false;          // -h or --help among the tools' options: the option list
   std::string error;          // what is wrong with the command line; empty when nothing
 };

@@ -27,6 +27,8 @@ int run_tool(const ToolOptions& options) {
       return run_read(options);
     case ToolMode::kCreate:
       return run_create(options);
+    case ToolMode::kCalendar:
+      return run_calendar(options);
     case ToolMode::kNone:
       break;
   }

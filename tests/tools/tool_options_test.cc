@@ -65,6 +65,27 @@ TEST(ToolOptionsTest, ValuesAndTheConfigurationPath) {
   EXPECT_EQ(o.target, "host/msgs/local");
   EXPECT_TRUE(o.all);
 
+  // The month may be left out; a following word is taken for it only in its form.
+  const struct {
+    std::vector<std::string> parameters;
+    const char* month;
+    const char* config_path;
+  } calendars[] = {
+      {{"--calendar"}, "", "QUELP.CFG"},
+      {{"--calendar", "2027-03", "host.cfg"}, "2027-03", "host.cfg"},
+      {{"--calendar=2027-03", "--json"}, "2027-03", "QUELP.CFG"},
+      {{"--calendar", "host.cfg"}, "", "host.cfg"},
+      {{"host.cfg", "--calendar", "--json"}, "", "host.cfg"},
+  };
+  for (const auto& c : calendars) {
+    SCOPED_TRACE(c.parameters.front() + " " + c.config_path);
+    o = parse_tool_options(c.parameters);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.mode, ToolMode::kCalendar);
+    EXPECT_EQ(o.month, c.month);
+    EXPECT_EQ(o.config_path, c.config_path);
+  }
+
   o = parse_tool_options({"--create", "RU.SYSOP", "host.cfg"});
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.mode, ToolMode::kCreate);
@@ -78,7 +99,7 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
     const char* error;
   } cases[] = {
       {{"--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --create or --calendar)"},
       {{"--create"}, "--create needs a value"},
       {{"--list", "A", "--create", "B"}, "--create cannot be combined with the option before it"},
       {{"--check", "--bogus"}, "unknown option --bogus"},
@@ -97,7 +118,7 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--list", "LOCAL", "--force"}, "--force goes with a run, not with --list"},
       {{"--strict", "-f", "--create", "LOCAL"}, "--strict goes with a run, not with --create"},
       {{"--strict", "--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --create or --calendar)"},
       // An empty value names nothing: never today, nor the current directory.
       {{"-n", "--date="}, "--date has an empty value"},
       {{"-n", "--date", ""}, "--date has an empty value"},
@@ -105,6 +126,12 @@ TEST(ToolOptionsTest, MistakesAreDescribed) {
       {{"--create", ""}, "--create has an empty value"},
       {{"--read=", "5"}, "--read has an empty value"},
       {{"--read", "LOCAL", ""}, "--read has an empty value"},
+      {{"--calendar", "2026-13"}, "--calendar 2026-13 is not a month: there is no month 13"},
+      {{"--calendar=0000-05"}, "--calendar 0000-05 is not a month: there is no year 0000"},
+      {{"--calendar=2026-1"}, "--calendar 2026-1 is no month of the form YYYY-MM"},
+      {{"--calendar="}, "--calendar has an empty value"},
+      {{"--calendar", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
+      {{"--calendar", "--check"}, "--check cannot be combined with the option before it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -24,5 +24,18 @@ std::string preview_date_problem(std::string_view text, PreviewDate& date);
 PreviewDate today_preview_date();
 // "2026-12-24 (Thursday)".
 std::string preview_date_text(const PreviewDate& date);
+// "2026-12-24".
+std::string iso_date_text(const PreviewDate& date);
+
+// A month written "YYYY-MM" (years 1 to 9999): empty, filling year and month, when the
+// text is one; otherwise why not, naming the text.
+std::string preview_month_problem(std::string_view text, unsigned& year, unsigned& month);
+
+// Days of a month of the Gregorian calendar (28 to 31), the day of the week of a date
+// (0 Sunday .. 6 Saturday), and the names of both in English.
+unsigned days_in_month(unsigned year, unsigned month);
+uint16_t weekday_of(unsigned year, unsigned month, unsigned day);
+std::string_view weekday_name(uint16_t weekday);
+std::string_view month_name(unsigned month);
 
 }  // namespace quelp
