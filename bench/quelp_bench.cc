@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/message_composer.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -23,7 +24,6 @@
 #include "jam/jam_message_header.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/msg_dir_listing.h"
-#include "run/poster.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ quelp::OutgoingMessage sample_message(const std::string& base_path, bool netmail
   quelp::OutgoingMessage m;
   m.send_today = true;
   m.is_netmail = netmail;
-  m.is_jam = jam;
+  m.kind = jam ? quelp::BaseKind::kJam : quelp::BaseKind::kMsgDir;
   m.from_name = "Bench Sysop";
   m.orig_address = quelp::FidoAddress{2, 280, 5555, 0};
   m.to_name = "All";
@@ -199,7 +199,7 @@ void BM_ReadConfiguration(benchmark::State& state) {
   for (auto _ : state) {
     quelp::ConfigFile config;
     if (config.open(path).has_value()) {
-      state.SkipWithError("configuration not read");
+      state.SkipWithError("configuration not readable");
       break;
     }
     quelp::GeneralSettings settings;

@@ -1,6 +1,7 @@
 // Preparing a message definition for posting.
 #include "config/outgoing_message.h"
 
+#include "config/area_kind.h"
 #include "config/area_list.h"
 #include "config/msgid_serial.h"
 #include "config/send_day.h"
@@ -39,7 +40,7 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   if (message.is_netmail) {
     message.base_path = field(settings.host_path + "NETMAIL\\");
     message.base_path_as_written = field(settings.host_path + "netmail\\");
-    message.is_jam = false;
+    message.kind = BaseKind::kMsgDir;
   } else {
     std::string type;
     std::string area_path;
@@ -52,7 +53,7 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
     }
     message.base_path = field(area_base_path(settings.host_path, area_path));
     message.base_path_as_written = field(area_base_path(settings.host_path, written_path));
-    message.is_jam = contains(upper_case(type), "JAM");
+    message.kind = base_kind_of_area_type(type);
     message.area_missing = area_path.empty();
   }
 
@@ -82,6 +83,11 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
   message.unknown_code_page = definition.code_page_unknown ? definition.code_page : std::string();
   message.pid = settings.pid;
   return std::nullopt;
+}
+
+BaseLocation base_location(const OutgoingMessage& message) {
+  return BaseLocation{message.kind, message.is_netmail, message.base_path,
+                      message.base_path_as_written};
 }
 
 }  // namespace quelp

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bases/base_location.h"
 #include "config/area_list.h"
 #include "config/general_settings.h"
 #include "config/message_definition.h"
@@ -17,8 +18,8 @@ inline constexpr size_t kOutgoingTextLength = 255;
 
 struct OutgoingMessage {
   bool send_today = false;
-  bool is_netmail = false;  // the area contains "NETMAIL"
-  bool is_jam = false;      // the area's type text contains "JAM"; never for netmail
+  bool is_netmail = false;            // the area contains "NETMAIL"
+  BaseKind kind = BaseKind::kMsgDir;  // from the area's type text; *.MSG for netmail
   std::string from_name;
   FidoAddress orig_address;
   std::string to_name;
@@ -59,5 +60,8 @@ struct OutgoingMessage {
                                                                 const MessageDefinition& definition,
                                                                 AreaList& areas,
                                                                 OutgoingMessage& message);
+
+// The message's base: its kind, path and the path as the area list writes it.
+BaseLocation base_location(const OutgoingMessage& message);
 
 }  // namespace quelp

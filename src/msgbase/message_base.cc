@@ -11,10 +11,6 @@ bool MessageBase::unlock_base() {
   return true;
 }
 
-void MessageBase::write_kludge_line(std::string_view text) {
-  write_text_line(text);
-}
-
 std::string MessageBase::read_visible_line(uint16_t width) {
   std::string line = read_text_line(width);
   while (!line.empty() && line[0] == kSoh && !is_end_of_text()) line = read_text_line(width);
@@ -38,7 +34,6 @@ uint32_t MessageBase::get_next_reply() {
   return 0;
 }
 void MessageBase::set_next_reply(uint32_t) {}
-void MessageBase::set_ignored_flag(bool) {}
 uint32_t MessageBase::get_message_number_alias() {
   return get_message_number();
 }

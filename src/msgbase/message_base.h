@@ -1,25 +1,23 @@
 // MessageBase: the abstract message base through which every base is composed, stored,
-// read and maintained. MsgDirBase (a directory of *.MSG files) and JamBase implement it.
+// read and maintained. MsgDirBase (a directory of *.MSG files) and JamBase implement it;
+// the composing operations it has from MessageWriter.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "msgbase/message_writer.h"
 #include "support/fido_address.h"
 
 namespace quelp {
 
-inline constexpr uint8_t kMailKindEcho = 1;
-inline constexpr uint8_t kMailKindNetmail = 2;
-inline constexpr char kSoh = 1;
-
 // Message numbers are unsigned 32 bits, as a JAM base stores them (0 is no message);
 // text positions are 64 bits wide, so that a text anywhere in a 4 GiB file is reached.
-class MessageBase {
+class MessageBase : public MessageWriter {
  public:
   // destroy: closes what is open, discards an unsaved message, frees the state.
-  virtual ~MessageBase() = default;
+  ~MessageBase() override = default;
 
   virtual void set_base_path(std::string_view path) = 0;
   virtual uint16_t open_base() = 0;
@@ -28,32 +26,15 @@ class MessageBase {
   virtual bool base_exists() = 0;
   virtual bool lock_base();
   virtual bool unlock_base();
-  virtual void set_dest_address(const FidoAddress& address) = 0;
-  virtual void set_orig_address(const FidoAddress& address) = 0;
-  virtual void set_from_name(std::string_view name) = 0;
-  virtual void set_to_name(std::string_view name) = 0;
-  virtual void set_subject(std::string_view subject) = 0;
   virtual void set_cost(uint16_t cost) = 0;
   virtual void set_reply_to(uint32_t number) = 0;
   virtual void set_first_reply(uint32_t number) = 0;
-  virtual void set_date_text(std::string_view date) = 0;
-  virtual void set_time_text(std::string_view time) = 0;
-  virtual void set_local(bool on) = 0;
   virtual void set_received(bool on) = 0;
-  virtual void set_private(bool on) = 0;
-  virtual void set_crash(bool on) = 0;
-  virtual void set_kill_sent(bool on) = 0;
-  virtual void set_sent(bool on) = 0;
-  virtual void set_file_attach(bool on) = 0;
   virtual void set_return_receipt_request(bool on) = 0;
   virtual void set_audit_request(bool on) = 0;
   virtual void set_is_return_receipt(bool on) = 0;
-  virtual void set_file_request(bool on) = 0;
   virtual void write_text(std::string_view text) = 0;
   virtual void write_char(char c) = 0;
-  virtual void write_text_line(std::string_view text) = 0;
-  virtual void write_kludge_line(std::string_view text);
-  virtual uint16_t save_message() = 0;
   virtual char read_char() = 0;
   virtual bool is_end_of_text() = 0;
   virtual std::string read_text_line(uint16_t width) = 0;
@@ -94,7 +75,6 @@ class MessageBase {
   virtual void set_position(uint32_t position) = 0;
   virtual void read_message_header() = 0;
   virtual void rewind_text() = 0;
-  virtual void start_new_message() = 0;
   virtual void seek_message(uint32_t number) = 0;
   virtual void seek_next() = 0;
   virtual void seek_prev() = 0;
@@ -103,11 +83,9 @@ class MessageBase {
   virtual void search_next() = 0;
   virtual bool search_found() = 0;
   virtual uint32_t highest_message_number() = 0;
-  virtual void set_mail_kind(uint8_t kind) = 0;
   virtual uint16_t always_zero() = 0;
   virtual void rewrite_header() = 0;
   virtual uint16_t delete_message() = 0;
-  virtual void set_ignored_flag(bool on);
   virtual uint32_t count_messages() = 0;
   virtual uint32_t get_last_read(int32_t user_index) = 0;
   virtual void set_last_read(int32_t user_index, uint32_t value) = 0;

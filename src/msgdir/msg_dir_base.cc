@@ -399,19 +399,21 @@ void MsgDirBase::start_control_line() {
   if (got != 1 || last != kCarriageReturn) write_char(kCarriageReturn);
 }
 
+void MsgDirBase::write_address_lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    start_control_line();
+    write_text_line(line);
+  }
+}
+
 void MsgDirBase::set_dest_address(const FidoAddress& address) {
   State& s = *state_;
   s.dest_address = address;
   write_word_at(kDestNetOffset, address.net);
   write_word_at(kDestNodeOffset, address.node);
-  if (s.mail_kind != kMailKindNetmail) return;
-  if (address.point != 0) {
-    start_control_line();
-    write_text_line(topt_line(address.point));
-  }
-  if (s.orig_address.zone != 0) {
-    start_control_line();
-    write_text_line(intl_line(s.dest_address, s.orig_address));
+  if (s.mail_kind == kMailKindNetmail) {
+    write_address_lines(
+        netmail_address_lines(AddressSide::kDestination, s.dest_address, s.orig_address));
   }
 }
 
@@ -420,14 +422,9 @@ void MsgDirBase::set_orig_address(const FidoAddress& address) {
   s.orig_address = address;
   write_word_at(kOrigNetOffset, address.net);
   write_word_at(kOrigNodeOffset, address.node);
-  if (s.mail_kind != kMailKindNetmail) return;
-  if (address.point != 0) {
-    start_control_line();
-    write_text_line(fmpt_line(address.point));
-  }
-  if (s.dest_address.zone != 0) {
-    start_control_line();
-    write_text_line(intl_line(s.dest_address, s.orig_address));
+  if (s.mail_kind == kMailKindNetmail) {
+    write_address_lines(
+        netmail_address_lines(AddressSide::kOrigin, s.dest_address, s.orig_address));
   }
 }
 

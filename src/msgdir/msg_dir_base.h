@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "msgbase/base_codes.h"
 #include "msgbase/message_base.h"
@@ -155,6 +156,8 @@ class MsgDirBase : public MessageBase {
   void set_attribute(uint16_t bit, bool on);
   bool has_attribute(uint16_t bit);
   void start_control_line();
+  // Each line on a line of its own.
+  void write_address_lines(const std::vector<std::string>& lines);
   uint16_t store_under_free_number(int32_t& number);
   int32_t next_candidate(int32_t taken);
   void scan_body();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/date_time.h"
 #include "support/fido_address.h"
@@ -121,6 +122,13 @@ bool parse_header_date_field(std::string_view field, std::string& date_text,
 std::string topt_line(uint16_t point);
 std::string fmpt_line(uint16_t point);
 std::string intl_line(const FidoAddress& dest, const FidoAddress& orig);
+
+enum class AddressSide { kDestination, kOrigin };
+// The address lines a netmail's text gets when one of its addresses is set, the other
+// as set so far: TOPT (for the destination) or FMPT (for the origin) when that address
+// is a point, then INTL once the other address has a zone.
+std::vector<std::string> netmail_address_lines(AddressSide side, const FidoAddress& dest,
+                                               const FidoAddress& orig);
 
 inline bool is_message_number(int32_t number) {
   return number >= kLowestMessageNumber && number <= kHighestMessageNumber;

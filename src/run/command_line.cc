@@ -1,9 +1,9 @@
 // Command line and usage screen.
 #include "run/command_line.h"
 
-#include "run/version.h"
 #include "support/platform.h"
 #include "support/text_format.h"
+#include "support/version.h"
 
 namespace quelp {
 

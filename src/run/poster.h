@@ -1,13 +1,11 @@
-// Posting one prepared message into its message base: a *.MSG directory or a JAM base,
-// composed through the message-base interface in a fixed order.
+// Posting one prepared message into its message base: the base of its kind opened for
+// posting, the message composed into it (compose/) and saved, and what became of it.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "config/outgoing_message.h"
-#include "msgbase/message_base.h"
 #include "support/io_failure.h"
 
 namespace quelp {
@@ -28,17 +26,5 @@ struct PostOutcome {
 // message goes to `outcome` when given.
 [[nodiscard]] std::optional<IoFailure> post_message(const OutgoingMessage& message,
                                                     PostOutcome* outcome = nullptr);
-
-// The control lines of the optional keys (TZUTC, CHRS, PID), each starting with ^A, in
-// the order they are written after the MSGID line. utc_offset_minutes: east positive.
-std::vector<std::string> optional_control_lines(const OutgoingMessage& message,
-                                                int32_t utc_offset_minutes);
-
-// Composes the message into an opened base and saves it: the steps of post_message
-// between opening and closing the base; saved is the result of save_message. A failing
-// include file gives the failure, and the message is then neither finished nor saved.
-[[nodiscard]] std::optional<IoFailure> compose_and_save(MessageBase& base,
-                                                        const OutgoingMessage& message,
-                                                        uint16_t& saved);
 
 }  // namespace quelp

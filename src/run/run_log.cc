@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bases/base_location.h"
 #include "config/general_settings.h"
-#include "run/base_readiness.h"
 #include "support/charset.h"
 
 namespace quelp {
@@ -33,7 +33,7 @@ std::string as_utf8(const std::string& text, const std::string& charset) {
 std::string outcome_text(std::string_view section, const OutgoingMessage& m,
                          const PostOutcome& outcome, std::string_view code_page) {
   const std::string area = m.is_netmail ? std::string("NETMAIL") : m.area;
-  const std::string base = base_text(m);
+  const std::string base = base_text(base_location(m));
   switch (outcome.result) {
     case PostResult::kNotDue:
       return "";

@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
+#include "support/clock_reading.h"
+
 namespace quelp {
 
-// Local date and time with the day of the week (0 Sunday .. 6 Saturday).
-struct ClockReading {
-  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  uint16_t weekday = 0;
-};
 ClockReading platform_clock();
 // The local time's offset from UTC in minutes at this moment (east positive).
 int32_t platform_utc_offset_minutes();

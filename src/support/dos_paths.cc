@@ -152,7 +152,7 @@ struct ResolvedDirectory {
 ResolvedDirectory resolve_directory(std::string_view dos_path, const PathParts& p, size_t count,
                                     bool use_memory) {
   ResolvedDirectory dir;
-  dir.native = p.absolute ? "/" : "";
+  if (p.absolute) dir.native.push_back('/');
   size_t first = 0;
   if (use_memory) {
     for (size_t level = count; level > 0; --level) {
@@ -242,7 +242,7 @@ Resolution resolve_with(std::string_view dos_path, Memory memory) {
   r.remembered = dir.remembered;
   if (is_device_nul(last)) {
     // The device name stands for the directory that holds it.
-    if (dir.native.empty()) dir.native = ".";
+    if (dir.native.empty()) dir.native.push_back('.');
     if (dir.native.size() > 1 && dir.native.back() == '/') dir.native.pop_back();
     r.native = dir.native;
     r.directory = parent_of(r.native);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "support/clock.h"
+#include "support/clock_reading.h"
 
 namespace quelp {
 

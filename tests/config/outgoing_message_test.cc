@@ -78,7 +78,7 @@ TEST_F(OutgoingMessageTest, NetmailDoesNotReadTheAreaList) {
   definition_.area = "MY-NETMAIL";  // contains NETMAIL
   OutgoingMessage m = prepare();
   EXPECT_TRUE(m.is_netmail);
-  EXPECT_FALSE(m.is_jam);
+  EXPECT_EQ(m.kind, BaseKind::kMsgDir);
   EXPECT_FALSE(m.area_missing);
   EXPECT_EQ(m.base_path, settings_.host_path + "NETMAIL\\");
   EXPECT_EQ(m.base_path_as_written, settings_.host_path + "netmail\\");
@@ -89,16 +89,17 @@ TEST_F(OutgoingMessageTest, AreaResolution) {
     const char* area;
     std::string base_path;
     std::string written_path;  // in the list's own case
-    bool is_jam;
+    BaseKind kind;
     bool area_missing;
   };
   const std::string host = settings_.host_path;
   const Case cases[] = {
-      {"LOCAL", host + "MSGS\\LOCAL", host + "MSGS\\LOCAL", true, false},
-      {"FIDO.CHAT", host + "MSGS\\FIDO", host + "MSGS\\FIDO", false, false},
-      {"jam2", host + "MSGS\\JAM2", host + "msgs\\jam2", true, false},
-      {"UNKNOWN", host, host, true, true},  // type of the last line, but not to be posted
-      {"", host, host, false, true},        // matches the "%" line: no path
+      {"LOCAL", host + "MSGS\\LOCAL", host + "MSGS\\LOCAL", BaseKind::kJam, false},
+      {"FIDO.CHAT", host + "MSGS\\FIDO", host + "MSGS\\FIDO", BaseKind::kMsgDir, false},
+      {"jam2", host + "MSGS\\JAM2", host + "msgs\\jam2", BaseKind::kJam, false},
+      // type of the last line, but not to be posted
+      {"UNKNOWN", host, host, BaseKind::kJam, true},
+      {"", host, host, BaseKind::kMsgDir, true},  // matches the "%" line: no path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
@@ -106,7 +107,7 @@ TEST_F(OutgoingMessageTest, AreaResolution) {
     OutgoingMessage m = prepare();
     EXPECT_EQ(m.base_path, c.base_path);
     EXPECT_EQ(m.base_path_as_written, c.written_path);
-    EXPECT_EQ(m.is_jam, c.is_jam);
+    EXPECT_EQ(m.kind, c.kind);
     EXPECT_EQ(m.area_missing, c.area_missing);
     EXPECT_EQ(m.area, c.area);
   }
@@ -173,13 +174,13 @@ TEST_F(OutgoingMessageTest, TheAreaListIsReadOnceForAllMessages) {
   AreaList areas;
   OutgoingMessage m;
   ASSERT_FALSE(prepare_outgoing_message(settings_, definition_, areas, m).has_value());
-  EXPECT_TRUE(m.is_jam);
+  EXPECT_EQ(m.kind, BaseKind::kJam);
   // A list changed or gone after the first lookup is not read again in the same run.
   std::remove(settings_.area_list_file.c_str());
   definition_.area = "fido.chat";
   ASSERT_FALSE(prepare_outgoing_message(settings_, definition_, areas, m).has_value());
   EXPECT_EQ(m.base_path, dir_.path() + "/MSGS\\FIDO");
-  EXPECT_FALSE(m.is_jam);
+  EXPECT_EQ(m.kind, BaseKind::kMsgDir);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "compose/message_composer.h"
 #include "config/outgoing_message.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/stored_message.h"
-#include "run/poster.h"
 #include "test_util.h"
 
 namespace {

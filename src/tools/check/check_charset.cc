@@ -3,7 +3,7 @@
 // does not know, and a CHRS that names another set than CODEPAGE.
 #include <map>
 
-#include "run/include_file.h"
+#include "compose/include_file.h"
 #include "support/charset.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
@@ -99,7 +99,7 @@ void check_line(CheckFindings& findings, int line_number, std::string_view text,
 // reported by the message checks.
 void check_include_lines(CheckFindings& findings, const SectionLines& section, bool converts,
                          const std::string& code_page) {
-  if (!include_file_problem(section.include_file, true).empty()) return;
+  if (include_file_problem(section.include_file, true)) return;
   TextFile file;
   if (file.open(section.include_file) != 0) return;
   for (int number = 1; !file.at_end(); ++number) {

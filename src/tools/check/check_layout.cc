@@ -2,9 +2,9 @@
 #include <set>
 
 #include "config/message_definition.h"
-#include "run/failure_words.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
+#include "support/dos_words.h"
 #include "support/platform.h"
 #include "support/text_format.h"
 #include "tools/check/config_check.h"

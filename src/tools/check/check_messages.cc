@@ -1,14 +1,12 @@
 // The check of the [MESSAGE-n] sections.
+#include "bases/base_inspection.h"
+#include "bases/base_kind.h"
+#include "compose/include_file.h"
 #include "config/message_definition.h"
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "jam/jam_base_state.h"
-#include "msgdir/stored_message.h"
-#include "run/base_readiness.h"
-#include "run/failure_words.h"
 #include "run/fatal.h"
-#include "run/include_file.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
 #include "support/text_file.h"
@@ -133,11 +131,12 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
     }
     return;
   }
-  const BaseInspection base = inspect_base(message);
-  if (!base.problem.empty()) {
+  const BaseInspection base = inspect_base(base_location(message));
+  if (base.problem) {
     const std::string hint = base.exists ? "" : create_hint(message, context.path);
-    context.findings.error(line, "area " + message.area + ": " + base_text(message) + ": " +
-                                     base.problem + (hint.empty() ? "" : " (" + hint + ")"));
+    context.findings.error(line, "area " + message.area + ": " + base_text(base_location(message)) +
+                                     ": " + base.problem->words +
+                                     (hint.empty() ? "" : " (" + hint + ")"));
   }
 }
 
@@ -146,11 +145,11 @@ void check_subject(CheckContext& context, const std::map<std::string, int>& read
                    const OutgoingMessage& message) {
   const auto at = read.find("SUBJECT");
   if (at == read.end() || message.area_missing) return;
-  const size_t kept = message.is_jam ? jam_limits::kSubject : kSubjectMax;
+  const size_t kept = kept_subject_length(message.kind);
   if (message.subject.size() <= kept) return;
   context.findings.warning(at->second,
                            "SUBJECT of " + std::to_string(message.subject.size()) +
-                               " characters: " + (message.is_jam ? "a JAM base" : "a *.msg base") +
+                               " characters: " + std::string(base_kind_phrase(message.kind)) +
                                " keeps the first " + std::to_string(kept));
 }
 
@@ -215,13 +214,14 @@ void check_message(CheckContext& context, int number) {
                                             std::to_string(kOriginTextLength));
   }
   if (!definition.include_file.empty()) {
-    const std::string problem = include_file_problem(definition.include_file, true);
+    const std::optional<IncludeProblem> problem =
+        include_file_problem(definition.include_file, true);
     const int line = read.count("INCLUDE") != 0 ? read.at("INCLUDE") : header_line;
-    if (problem.starts_with("not readable")) {
-      findings.error(line, "INCLUDE " + definition.include_file + ": " + problem +
+    if (problem && problem->found) {
+      findings.error(line, "INCLUDE " + definition.include_file + ": " + problem->words +
                                "; a run stops with a fatal error opening it");
-    } else if (!problem.empty()) {
-      findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem +
+    } else if (problem) {
+      findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem->words +
                                  "; a run prints \"Include file doesn't exist\" and posts the "
                                  "message without it");
     } else {

@@ -2,8 +2,8 @@
 // what a run would trip over, and prints one FILE:LINE: line per finding.
 #include "tools/check/config_check.h"
 
-#include "run/failure_words.h"
 #include "run/fatal.h"
+#include "support/dos_words.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "support/text_format.h"

@@ -4,6 +4,9 @@
 #include <map>
 #include <optional>
 
+#include "bases/base_inspection.h"
+#include "compose/include_file.h"
+#include "compose/message_composer.h"
 #include "config/area_list.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
@@ -12,13 +15,10 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
-#include "run/base_readiness.h"
-#include "run/failure_words.h"
 #include "run/fatal.h"
-#include "run/include_file.h"
 #include "run/once_a_day.h"
-#include "run/poster.h"
 #include "support/charset.h"
+#include "support/dos_words.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "tools/create/base_create.h"
@@ -53,7 +53,7 @@ std::string recipient_text(const OutgoingMessage& m) {
 // out as the run leaves it out, without the run's console line.
 std::vector<std::string> composed_text(OutgoingMessage m, bool include_usable) {
   if (!include_usable) m.include_file.clear();
-  PreviewBase base(!m.is_jam);
+  PreviewBase base(keeps_address_lines_in_text(m.kind));
   uint16_t saved = 0;
   if (compose_and_save(base, m, saved)) return {};
   std::vector<std::string> lines = base.lines();
@@ -100,36 +100,34 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
-    int32_t& taken = numbers_taken[resolved_base_path(message)];
-    const BaseInspection base = inspect_base(message, message.is_jam ? 0 : taken);
-    // A *.msg directory opens when it is there; a JAM base when its files open.
-    base_opens =
-        !message.code_page_unknown && (message.is_jam ? base.problem.empty() : base.exists);
-    block.base =
-        base_text(message) + (base.problem.empty() ? ", exists, writable" : ": " + base.problem);
+    const BaseLocation location = base_location(message);
+    int32_t& taken = numbers_taken[resolved_base_path(location)];
+    const BaseInspection base = inspect_base(location, taken);
+    base_opens = !message.code_page_unknown && base.opens;
+    block.base = base_text(location) +
+                 (base.problem ? ": " + base.problem->words : std::string(", exists, writable"));
     const std::string hint = base.exists ? "" : create_hint(message, options.config_path);
     if (!hint.empty()) block.base += " (" + hint + ")";
-    if (!base.problem.empty()) block.problem = base.problem;
+    if (base.problem) block.problem = base.problem->words;
     if (base.next_number != 0) {
       block.next_number = std::to_string(base.next_number);
-      if (block.due && base.problem.empty()) ++taken;
+      if (block.due && !base.problem) ++taken;
     }
   }
   if (!message.include_file.empty()) {
-    const std::string problem = include_file_problem(message.include_file, true);
-    include_usable = problem.empty();
-    block.include = disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem);
-    if (problem.starts_with("not readable") && block.problem.empty()) {
-      block.problem = "include file " + problem;
-    }
+    const std::optional<IncludeProblem> problem = include_file_problem(message.include_file, true);
+    include_usable = !problem;
+    block.include =
+        disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem->words);
+    const bool unreadable = problem && problem->found;
+    if (unreadable && block.problem.empty()) block.problem = "include file " + problem->words;
     // The run copies the include file once the base is open, whatever the save meets
     // later; one found but not readable ends the run there.
-    if (problem.starts_with("not readable") && block.due && base_opens) {
-      const uint16_t code = platform_check_access(message.include_file, false);
-      block.stops_run = fatal_line(IoFailure{code == 0 ? kDosAccessDenied : code,
-                                             "opening include file", message.include_file});
+    if (unreadable && block.due && base_opens) {
+      block.stops_run =
+          fatal_line(IoFailure{problem->code, "opening include file", message.include_file});
       block.problem =
-          "include file " + problem + "; a run stops here with \"" + block.stops_run + "\"";
+          "include file " + problem->words + "; a run stops here with \"" + block.stops_run + "\"";
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);

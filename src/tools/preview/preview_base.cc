@@ -7,7 +7,6 @@ namespace quelp {
 
 void PreviewBase::start_new_message() {
   lines_.clear();
-  partial_.clear();
   orig_ = FidoAddress{};
   dest_ = FidoAddress{};
 }
@@ -15,45 +14,21 @@ void PreviewBase::start_new_message() {
 void PreviewBase::set_dest_address(const FidoAddress& address) {
   dest_ = address;
   if (!adds_address_lines_ || mail_kind_ != kMailKindNetmail) return;
-  if (address.point != 0) write_text_line(topt_line(address.point));
-  if (orig_.zone != 0) write_text_line(intl_line(dest_, orig_));
+  for (std::string& line : netmail_address_lines(AddressSide::kDestination, dest_, orig_)) {
+    lines_.push_back(std::move(line));
+  }
 }
 
 void PreviewBase::set_orig_address(const FidoAddress& address) {
   orig_ = address;
   if (!adds_address_lines_ || mail_kind_ != kMailKindNetmail) return;
-  if (address.point != 0) write_text_line(fmpt_line(address.point));
-  if (dest_.zone != 0) write_text_line(intl_line(dest_, orig_));
-}
-
-void PreviewBase::write_text(std::string_view text) {
-  for (char c : text) write_char(c);
-}
-
-void PreviewBase::write_char(char c) {
-  if (c == '\r') {
-    lines_.push_back(partial_);
-    partial_.clear();
-  } else if (c != '\n') {
-    partial_.push_back(c);
+  for (std::string& line : netmail_address_lines(AddressSide::kOrigin, dest_, orig_)) {
+    lines_.push_back(std::move(line));
   }
 }
 
 void PreviewBase::write_text_line(std::string_view text) {
-  partial_ += text;
-  lines_.push_back(partial_);
-  partial_.clear();
-}
-
-void PreviewBase::end_partial_line() {
-  if (partial_.empty()) return;
-  lines_.push_back(partial_);
-  partial_.clear();
-}
-
-uint16_t PreviewBase::save_message() {
-  end_partial_line();
-  return 0;
+  lines_.emplace_back(text);
 }
 
 }  // namespace quelp

@@ -2,16 +2,19 @@
 // NETMAIL), resolved as the run resolves it, or a path to a *.MSG directory or JAM base.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "bases/base_kind.h"
 #include "msgbase/message_base.h"
 #include "tools/tool_options.h"
 
 namespace quelp {
 
 struct BaseTarget {
-  bool is_jam = false;
+  BaseKind kind = BaseKind::kMsgDir;
   bool is_netmail = false;  // the NETMAIL directory of the configuration
   std::string area;         // the area's tag (upper case); empty for a path
   std::string path;         // the directory, or the JAM base's stem
@@ -21,28 +24,42 @@ struct BaseTarget {
   std::string description;  // e.g. "area LOCAL (*.msg directory host/msgs/local)"
 };
 
-// Whether a path ends in ".jhr" (in any case) after at least one character: it names a
-// JAM base by its header file.
-bool ends_with_jhr(std::string_view path);
 // Whether a word names a path rather than an area tag: it holds a path separator or
-// ends in ".jhr".
+// ends in the file extension that names a base (".jhr").
 bool names_a_path(std::string_view word);
 
-enum class TagLookup { kFound, kNotFound, kNoConfiguration };
+// Why no base could be found or opened: the code that told it (the DOS or base code;
+// 0 when no file step failed) and the sentence the error line gives.
+struct TargetFailure {
+  uint16_t code = 0;
+  std::string text;
+};
+
+enum class TagFound { kFound, kNotFound, kNoConfiguration };
+
+struct TagLookup {
+  TagFound found = TagFound::kNotFound;
+  // With kNoConfiguration: why the configuration or area list cannot be read; none when
+  // the default configuration file, not named, is not there.
+  std::optional<TargetFailure> failure;
+};
 
 // Looks options.target up as an area tag (or NETMAIL), through the configuration and the
-// area list as a run does, whether or not its base exists. kNoConfiguration with `error`
-// set when the configuration or area list cannot be read, with `error` empty when the
-// default configuration file, not named, is not there.
-TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target, std::string& error);
+// area list as a run does, whether or not its base exists; fills target when found.
+TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target);
 
-// Resolves options.target. A word with a path separator, or one ending in ".jhr", is a
-// path; otherwise it is looked up as an area tag when the configuration can be read, and
-// taken as a path when no area has that tag. False with `error` set when nothing fits.
-bool resolve_base_target(const ToolOptions& options, BaseTarget& target, std::string& error);
+// Resolves options.target into target. A word with a path separator, or one ending in
+// ".jhr", is a path; otherwise it is looked up as an area tag when the configuration can
+// be read, and taken as a path when no area has that tag. The failure when nothing fits.
+[[nodiscard]] std::optional<TargetFailure> resolve_base_target(const ToolOptions& options,
+                                                               BaseTarget& target);
 
-// The base opened for reading only (no lock, nothing written or created); null with
-// `error` set when it cannot be opened.
-std::unique_ptr<MessageBase> open_target_base(const BaseTarget& target, std::string& error);
+// The base opened for reading only (no lock, nothing written or created), or why it
+// cannot be opened.
+struct OpenedTarget {
+  std::unique_ptr<MessageBase> base;  // null with a failure
+  std::optional<TargetFailure> failure;
+};
+OpenedTarget open_target_base(const BaseTarget& target);
 
 }  // namespace quelp

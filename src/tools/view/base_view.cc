@@ -29,9 +29,8 @@ std::unique_ptr<MessageBase> open_named_base(const ToolOptions& options, BaseTar
     exit_code = fail("--json is not available: this quelp was built without nlohmann-json", 2);
     return nullptr;
   }
-  std::string error;
-  if (!resolve_base_target(options, target, error)) {
-    exit_code = fail(error, 1);
+  if (std::optional<TargetFailure> failure = resolve_base_target(options, target)) {
+    exit_code = fail(failure->text, 1);
     return nullptr;
   }
   if (!target.code_page.empty() && !charset_known(target.code_page)) {
@@ -40,9 +39,9 @@ std::unique_ptr<MessageBase> open_named_base(const ToolOptions& options, BaseTar
                      1);
     return nullptr;
   }
-  std::unique_ptr<MessageBase> base = open_target_base(target, error);
-  if (!base) exit_code = fail(error, 1);
-  return base;
+  OpenedTarget opened = open_target_base(target);
+  if (opened.failure) exit_code = fail(opened.failure->text, 1);
+  return std::move(opened.base);
 }
 
 void prepare(MessageView& view, const BaseTarget& target, const ToolOptions& options) {
@@ -75,7 +74,7 @@ int run_list(const ToolOptions& options) {
   if (!options.json) output_line(list_heading());
   int shown = 0;
   int hidden = 0;
-  const bool first_message = !target.is_jam && has_real_first_message(*base);
+  const bool first_message = target.kind == BaseKind::kMsgDir && has_real_first_message(*base);
   for (base->seek_message(first_message ? 1 : 0); base->seek_found(); base->seek_next()) {
     MessageView view = load_message_view(*base, false);
     if (view.deleted && !options.all) {

@@ -1,7 +1,7 @@
 // Finding the include file.
-#include "run/include_file.h"
+#include "compose/include_file.h"
 
-#include "run/failure_words.h"
+#include "support/dos_words.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -22,17 +22,20 @@ bool include_file_exists(std::string_view path) {
   return false;
 }
 
-std::string include_file_problem(std::string_view path, bool check_reading) {
+std::optional<IncludeProblem> include_file_problem(std::string_view path, bool check_reading) {
   if (!include_file_exists(path)) {
     for (const FoundEntry& entry : platform_find_as_written(path, kAnyEntryMask)) {
-      if ((entry.attributes & kAttrDirectory) != 0) return "is a directory";
-      return "not an ordinary file";
+      if ((entry.attributes & kAttrDirectory) != 0) {
+        return IncludeProblem{kDosNotRegularFile, false, "is a directory"};
+      }
+      return IncludeProblem{kDosNotRegularFile, false, "not an ordinary file"};
     }
-    return "not found";
+    return IncludeProblem{kDosFileNotFound, false, "not found"};
   }
-  if (!check_reading) return "";
+  if (!check_reading) return std::nullopt;
   const uint16_t code = platform_check_access(path, false);
-  return code == 0 ? std::string() : "not readable (" + dos_code_words(code) + ")";
+  if (code == 0) return std::nullopt;
+  return IncludeProblem{code, true, "not readable (" + dos_code_words(code) + ")"};
 }
 
 }  // namespace quelp

@@ -1,0 +1,74 @@
+// Inspecting a base without writing.
+#include "bases/base_inspection.h"
+
+#include "bases/make_base.h"
+#include "msgdir/msg_dir_base.h"
+#include "support/dos_words.h"
+#include "support/platform.h"
+
+namespace quelp {
+
+namespace {
+
+BaseInspection inspect_jam_base(const BaseLocation& location) {
+  BaseInspection result;
+  result.problem = jam_files_problem(location.path, true, &result.exists);
+  // Opened below: a FIFO or a device there would hold the preview up.
+  if (!result.problem) result.problem = jam_files_not_regular(location.path);
+  if (!result.problem) {
+    // The base's own opening, read-only: it reads and checks the base header as the
+    // run's opening does, and fails the same way (a header file too short to hold one).
+    std::unique_ptr<MessageBase> base =
+        make_base(BaseKind::kJam, location.path, BaseAccess::kReadOnly);
+    const uint16_t code = base->open_base();
+    if (code != 0) {
+      result.problem = BaseProblem{code, open_failure_words(BaseKind::kJam, location.path, code)};
+    }
+  }
+  result.writable = !result.problem;
+  result.opens = result.writable;
+  return result;
+}
+
+BaseInspection inspect_msg_dir(const BaseLocation& location, int32_t numbers_before) {
+  BaseInspection result;
+  // open_base of the directory base only scans the directory.
+  MsgDirBase base;
+  base.set_base_path(location.path);
+  if (base.open_base() != 0) {
+    result.problem = BaseProblem{
+        kMsgDirMissing, open_failure_words(BaseKind::kMsgDir, location.path, kMsgDirMissing)};
+    return result;
+  }
+  result.exists = true;
+  result.opens = true;
+  // The numbers of the messages stored before this one, then this one's: the base's own
+  // search, which passes over every name the save would find taken.
+  for (int32_t i = 0; i <= numbers_before; ++i) {
+    result.next_number = static_cast<int32_t>(base.take_next_free_number());
+    if (result.next_number == 0) break;
+  }
+  const uint16_t code = platform_check_access(location.path, true);
+  result.writable = code == 0;
+  if (!result.writable) {
+    result.problem = BaseProblem{code, "directory not writable (" + dos_code_words(code) + ")"};
+  } else if (result.next_number == 0) {
+    result.problem =
+        BaseProblem{kMsgDirBaseFull, save_failure_words(BaseKind::kMsgDir, kMsgDirBaseFull)};
+  }
+  return result;
+}
+
+}  // namespace
+
+BaseInspection inspect_base(const BaseLocation& base, int32_t numbers_before) {
+  switch (base.kind) {
+    case BaseKind::kMsgDir:
+      return inspect_msg_dir(base, numbers_before);
+    case BaseKind::kJam:
+      return inspect_jam_base(base);
+  }
+  return {};
+}
+
+}  // namespace quelp
