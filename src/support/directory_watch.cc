@@ -137,7 +137,8 @@ WatchRefusal start_directory_watch(std::string_view dos_directory, DirectoryWatc
   if (platform_faults().watch_refused) return WatchRefusal::kNotSet;
   std::string native = native_path(dos_directory);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  if (native.empty()) native = ".";
+  // Appended, not assigned: GCC 12 at -O3 reports a false -Wrestrict for the literal.
+  if (native.empty()) native.push_back('.');
   struct statfs fs;
   if (statfs(native.c_str(), &fs) != 0) return WatchRefusal::kNotSet;
   if (platform_faults().watch_untrusted || !changes_all_seen(static_cast<uint32_t>(fs.f_type))) {
