@@ -8,8 +8,7 @@
 #include "run/command_line.h"
 #include "run/daily_run.h"
 #include "support/platform.h"
-#include "tools/option_list.h"
-#include "tools/tool_options.h"
+#include "tools/option_table.h"
 #include "tools/tools.h"
 
 namespace quelp {
@@ -23,7 +22,7 @@ int run_program(int argc, char** argv) {
 
   // The sysop tools' long options switch to their own rules; without them the classic
   // command line holds.
-  if (uses_tool_options(parameters)) return run_tool(parse_tool_options(parameters));
+  if (uses_tool_options(parameters)) return run_tool(parameters);
 
   const CommandLine command = interpret_command_line(parameters);
   switch (command.action) {

@@ -8,6 +8,10 @@
 
 namespace quelp {
 
+// The line composing a message prints (with a bell) when its include file is not there;
+// run/console_lines.h names it beside the run's other fixed lines.
+inline constexpr std::string_view kIncludeMissingLine = "Include file doesn't exist";
+
 // An ordinary file (neither a directory nor a device, pipe or socket) is at the path,
 // taken as written: "*" and "?" are no wildcards, since the file is opened by this very
 // name, and the device NUL names no file.

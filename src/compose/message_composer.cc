@@ -90,7 +90,7 @@ std::optional<IoFailure> compose_and_save(MessageWriter& base, const OutgoingMes
         return failure;
       }
     } else {
-      console_error_line("Include file doesn't exist" + std::string(1, kBell));
+      console_error_line(std::string(kIncludeMissingLine) + kBell);
       const std::optional<IncludeProblem> problem = include_file_problem(m.include_file, false);
       console_error_line(include_detail_line(m, problem ? problem->words : std::string()));
     }

@@ -11,6 +11,7 @@
 #include "config/message_definition.h"
 #include "config/outgoing_message.h"
 #include "run/command_line.h"
+#include "run/console_lines.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "run/poster.h"
@@ -40,7 +41,7 @@ void keep_the_day(const std::string& config_path, const std::optional<uint32_t>&
                   RunLog* log) {
   std::optional<IoFailure> failure;
   if (previous) failure = set_back_stamp(config_path, *previous);
-  std::string line = "Nothing was posted; the stamp is left as it was";
+  std::string line(kNothingPostedLine);
   if (failure) {
     line = "Nothing was posted, but the stamp could not be set back: error " +
            std::to_string(failure->code) + " (" + error_text(failure->code) + ") " + failure->what +
@@ -72,7 +73,7 @@ int run_daily(const CommandLine& command) {
     return code;
   }
   if (ran_today && !command.forced) {
-    console_line("Already ran today, so skipping now.");
+    console_line(kAlreadyRanLine);
     log_ran_today(config_path);
     return 0;
   }
@@ -83,7 +84,7 @@ int run_daily(const CommandLine& command) {
   ConfigFile config;
   if (const std::optional<ConfigFailure> unread = config.open(config_path)) {
     if (unread->opening) {
-      console_error_line("Error opening configfile...");
+      console_error_line(kConfigUnreadableLine);
       keep_the_day(config_path, previous_stamp, nullptr);
       return strict ? 1 : 0;
     }
@@ -97,14 +98,14 @@ int run_daily(const CommandLine& command) {
   RunLog log;
   log.open(settings.log_file);
   if (!general_complete) {
-    console_error_line("There is an error in the [General] part of the config file");
+    console_error_line(kGeneralErrorLine);
     log.write("stopped: error in the [General] part of " + config_path);
     keep_the_day(config_path, previous_stamp, &log);
     return strict ? 1 : 0;
   }
   log.write("start: configuration " + config_path + (command.forced ? ", forced" : ", not forced"));
   if (!stamp_problem.empty()) log.write(stamp_problem);
-  console_line("Quelp: working...");
+  console_line(kWorkingLine);
   RunTally tally;
 
   // One record of each kind, overwritten for every message number.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "run/console_lines.h"
 #include "support/platform.h"
 
 namespace quelp {
@@ -28,7 +29,7 @@ std::string unreadable_config_outcome(uint16_t code, const std::string& config_p
     return "a run stops with \"" + fatal_line({code, "opening configuration file", config_path}) +
            "\"";
   }
-  return "a run prints \"Error opening configfile...\"";
+  return "a run prints " + quoted_line(kConfigUnreadableLine);
 }
 
 }  // namespace quelp

@@ -16,8 +16,8 @@ std::string fatal_line(const IoFailure& failure);
 int report_fatal(const IoFailure& failure);
 
 // What a run does with a configuration file the previews could not read (code): one that
-// is no regular file stops the run at its first open, the others give "Error opening
-// configfile...".
+// is no regular file stops the run at its first open, the others give
+// kConfigUnreadableLine.
 std::string unreadable_config_outcome(uint16_t code, const std::string& config_path);
 
 }  // namespace quelp

@@ -1,38 +1,23 @@
-// Dispatching to the sysop tools.
+// Dispatching to the sysop tools by their options table.
 #include "tools/tools.h"
 
 #include "run/command_line.h"
-#include "tools/option_list.h"
+#include "tools/option_table.h"
 
 namespace quelp {
 
-int run_tool(const ToolOptions& options) {
-  if (options.help) {
-    // Asking for help wins over whatever else the command line holds.
+int run_tool(const std::vector<std::string>& parameters) {
+  const ToolCommand command = parse_tool_options(parameters);
+  if (std::holds_alternative<OptionListRequest>(command)) {
     show_usage();
     show_option_list();
     return 0;
   }
-  if (!options.error.empty()) {
-    return report_command_line_mistake(options.error);
+  if (const auto* mistake = std::get_if<CommandLineMistake>(&command)) {
+    return report_command_line_mistake(mistake->words);
   }
-  switch (options.mode) {
-    case ToolMode::kDryRun:
-      return run_dry_run(options);
-    case ToolMode::kCheck:
-      return run_check(options);
-    case ToolMode::kList:
-      return run_list(options);
-    case ToolMode::kRead:
-      return run_read(options);
-    case ToolMode::kCreate:
-      return run_create(options);
-    case ToolMode::kCalendar:
-      return run_calendar(options);
-    case ToolMode::kNone:
-      break;
-  }
-  return 2;
+  const ToolCall& call = std::get<ToolCall>(command);
+  return call.tool->entry(call.options);
 }
 
 }  // namespace quelp

@@ -1,13 +1,18 @@
-// The sysop tools started by the long options: each gives the program's exit code and
-// writes nothing but its own report (and the files a listing reads are only read).
+// The sysop tools started by the long options, each in its folder with its entry function
+// (its row in option_table.cc names it): each gives the program's exit code and writes
+// nothing but its own report (and the files a listing reads are only read).
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "tools/tool_options.h"
 
 namespace quelp {
 
-// Runs the tool the options name; a command-line mistake gives its line and exit code 2.
-int run_tool(const ToolOptions& options);
+// Reads the tools' command line (without the program name) and runs the tool it selects:
+// the option list for a help request, a command-line mistake its line and exit code 2.
+int run_tool(const std::vector<std::string>& parameters);
 
 // --dry-run: what a run on the date would post, without writing anything.
 int run_dry_run(const ToolOptions& options);

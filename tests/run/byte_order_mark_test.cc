@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "run/console_lines.h"
 #include "run/quelp_runner.h"
 #include "run/tool_host.h"
 #include "test_util.h"
@@ -182,9 +183,7 @@ TEST_F(ByteOrderMarkTest, IncompleteMarkIsData) {
   Files files = plain();
   files.config = kHalfMark + files.config;
   Outcome outcome = run(files);
-  EXPECT_NE(outcome.output.find("There is an error in the [General] part of the config file"),
-            std::string::npos)
-      << outcome.output;
+  EXPECT_NE(outcome.output.find(kGeneralErrorLine), std::string::npos) << outcome.output;
   EXPECT_EQ(outcome.stored.size(), 0u);
 
   files = plain();

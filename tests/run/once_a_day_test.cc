@@ -64,8 +64,7 @@ const std::string kHelp =
          "  --no-kludges        with --read: leave out the control lines",
          "  --all               with --list: show deleted messages too",
          "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr (JAM) or PATH/",
-         "  --calendar [YYYY-MM] the month's days with the messages due on each, today marked",
-         "                      (this month when none is given)"});
+         "  --calendar [YYYY-MM]  each day of the month with the messages due, today marked"});
 const std::string kVersion =
     console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});
 

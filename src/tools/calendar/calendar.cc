@@ -48,13 +48,8 @@ int run_calendar(const ToolOptions& options) {
   const PreviewDate today = today_preview_date();
   unsigned year = today.year;
   unsigned month = today.month;
-  if (!options.month.empty()) {
-    const std::string problem = preview_month_problem(options.month, year, month);
-    if (!problem.empty()) {
-      error_output_line("quelp: --calendar " + problem);
-      return 2;
-    }
-  }
+  // The option table has checked the month's form.
+  if (!options.month.empty() && read_preview_month(options.month, year, month)) return 2;
   ConfigFile config;
   if (const std::optional<ConfigFailure> unread =
           config.open(options.config_path, kOpenReadDenyNone)) {

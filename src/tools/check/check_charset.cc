@@ -4,6 +4,7 @@
 #include <map>
 
 #include "compose/include_file.h"
+#include "run/console_lines.h"
 #include "support/charset.h"
 #include "support/text_file.h"
 #include "support/text_format.h"
@@ -139,9 +140,9 @@ void check_charset(CheckContext& context) {
       if (!charset_known(code_page)) {
         findings.error(section.code_page_line,
                        "CODEPAGE " + code_page + " is no character set this system can convert" +
-                           (converts && is_message ? ": a run prints \"Unknown CODEPAGE " +
-                                                         code_page + ", message skipped\""
-                                                   : std::string()));
+                           (converts && is_message
+                                ? ": a run prints " + quoted_line(unknown_code_page_line(code_page))
+                                : std::string()));
         continue;
       }
     }

@@ -1,4 +1,5 @@
 // The check of [General].
+#include "run/console_lines.h"
 #include "support/text_format.h"
 #include "tools/check/config_check.h"
 
@@ -6,8 +7,9 @@ namespace quelp {
 
 namespace {
 
-constexpr char kGeneralError[] =
-    "a run prints \"There is an error in the [General] part of the config file\"";
+std::string general_error_outcome() {
+  return "a run prints " + quoted_line(kGeneralErrorLine);
+}
 
 std::string quoted(const std::string& text) {
   return "\"" + text + "\"";
@@ -53,7 +55,7 @@ void check_general(CheckContext& context) {
   context.general_complete = read_general_settings(context.config, context.settings);
   context.message_count = context.settings.message_count;
   if (header < 0) {
-    findings.error(0, std::string("no [General] section; ") + kGeneralError);
+    findings.error(0, "no [General] section; " + general_error_outcome());
     return;
   }
   context.general_line = line_number_of(context, static_cast<size_t>(header));
@@ -64,7 +66,8 @@ void check_general(CheckContext& context) {
     if (key.section != SectionKind::kGeneral || !key.required) continue;
     const std::string name(key.name);
     if (read.count(name) == 0) {
-      findings.error(context.general_line, "[General] has no " + name + "; " + kGeneralError);
+      findings.error(context.general_line,
+                     "[General] has no " + name + "; " + general_error_outcome());
     }
   }
   if (read.count("NUMMSGS") != 0) {

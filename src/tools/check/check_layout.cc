@@ -2,6 +2,7 @@
 #include <set>
 
 #include "config/message_definition.h"
+#include "run/console_lines.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "support/dos_words.h"
@@ -66,8 +67,8 @@ void check_stamp_and_access(CheckContext& context) {
   const std::vector<FoundEntry> found = platform_find(context.path, kOrdinaryFileMask);
   if (!found.empty() && stamp_shows_today(found.front().packed_time, platform_clock())) {
     context.findings.warning(0,
-                             "its date stamp shows today: a run today without /F posts nothing "
-                             "(\"Already ran today, so skipping now.\")");
+                             "its date stamp shows today: a run today without /F posts nothing (" +
+                                 quoted_line(kAlreadyRanLine) + ")");
   }
 }
 

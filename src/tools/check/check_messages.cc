@@ -6,6 +6,7 @@
 #include "config/outgoing_message.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "run/console_lines.h"
 #include "run/fatal.h"
 #include "support/fido_address.h"
 #include "support/platform.h"
@@ -119,15 +120,12 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
   const int line = at == read.end() ? header_line : at->second;
   if (message.area_missing) {
     if (message.area.empty()) {
-      context.findings.error(line,
-                             "no AREA: when due, a run prints \"No AREA given, message "
-                             "skipped\"");
+      context.findings.error(line, "no AREA: when due, a run prints " + quoted_line(kNoAreaLine));
     } else {
       context.findings.error(line, "AREA \"" + message.area + "\" is not in the area list " +
                                        disk_path(context.settings.area_list_file) +
-                                       ": when due, a run "
-                                       "prints \"Area " +
-                                       message.area + " not found in area list, message skipped\"");
+                                       ": when due, a run prints " +
+                                       quoted_line(area_not_found_line(message.area)));
     }
     return;
   }
@@ -222,8 +220,8 @@ void check_message(CheckContext& context, int number) {
                                "; a run stops with a fatal error opening it");
     } else if (problem) {
       findings.warning(line, "INCLUDE " + definition.include_file + ": " + problem->words +
-                                 "; a run prints \"Include file doesn't exist\" and posts the "
-                                 "message without it");
+                                 "; a run prints " + quoted_line(kIncludeMissingLine) +
+                                 " and posts the message without it");
     } else {
       note_include_byte_order_mark(context, definition.include_file, line);
     }

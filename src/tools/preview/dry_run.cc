@@ -15,6 +15,7 @@
 #include "config/send_day.h"
 #include "config/send_day_explainer.h"
 #include "config/simple_address.h"
+#include "run/console_lines.h"
 #include "run/fatal.h"
 #include "run/once_a_day.h"
 #include "support/charset.h"
@@ -88,15 +89,13 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
                     format_address(message.dest_address);
   }
   if (message.code_page_unknown) {
-    block.problem = "unknown CODEPAGE " + message.unknown_code_page +
-                    "; a run prints \"Unknown CODEPAGE " + message.unknown_code_page +
-                    ", message skipped\"";
+    block.problem = "unknown CODEPAGE " + message.unknown_code_page + "; a run prints " +
+                    quoted_line(unknown_code_page_line(message.unknown_code_page));
   }
   if (message.area_missing) {
-    block.area =
-        message.area.empty()
-            ? "none given; a run prints \"No AREA given, message skipped\""
-            : message.area + ", not in the area list " + disk_path(settings.area_list_file);
+    block.area = message.area.empty() ? "none given; a run prints " + quoted_line(kNoAreaLine)
+                                      : message.area + ", not in the area list " +
+                                            disk_path(settings.area_list_file);
     block.problem = message.area.empty() ? "no AREA" : "area not in the area list";
   } else {
     block.area = message.area;
@@ -120,7 +119,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     block.include =
         disk_path(message.include_file) + (include_usable ? ", found" : ": " + problem->words);
     const bool unreadable = problem && problem->found;
-    if (unreadable && block.problem.empty()) block.problem = "include file " + problem->words;
+    if (unreadable && !block.problem) block.problem = "include file " + problem->words;
     // The run copies the include file once the base is open, whatever the save meets
     // later; one found but not readable ends the run there.
     if (unreadable && block.due && base_opens) {
@@ -131,7 +130,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     }
   }
   if (options.verbose) block.text = composed_text(message, include_usable);
-  if (!block.due) block.problem.clear();
+  if (!block.due) block.problem.reset();
   return block;
 }
 
@@ -140,9 +139,8 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
 int run_dry_run(const ToolOptions& options) {
   PreviewDate date = today_preview_date();
   if (!options.date.empty()) {
-    const std::string problem = preview_date_problem(options.date, date);
-    if (!problem.empty()) {
-      error_output_line("quelp: --date " + problem);
+    if (const std::optional<std::string> mistake = read_preview_date(options.date, date)) {
+      error_output_line("quelp: --date " + *mistake);
       return 2;
     }
   }
@@ -158,8 +156,8 @@ int run_dry_run(const ToolOptions& options) {
   GeneralSettings settings;
   if (!read_general_settings(config, settings)) {
     error_output_line("quelp: " + options.config_path +
-                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints \"There is an "
-                      "error in the [General] part of the config file\"");
+                      ": [General] lacks TMPATH, TMBBS or NUMMSGS; a run prints " +
+                      quoted_line(kGeneralErrorLine));
     return 1;
   }
   output_line("Dry run of " + options.config_path + " for " + preview_date_text(date) +
@@ -195,7 +193,7 @@ int run_dry_run(const ToolOptions& options) {
     const PreviewBlock block =
         preview_block(number, definition, message, date, settings, options, numbers_taken);
     if (block.due) ++due_count;
-    if (!block.problem.empty()) ++failed_count;
+    if (block.problem) ++failed_count;
     if (!block.stops_run.empty()) stopped_at = number;
     print_preview_block(block);
   }

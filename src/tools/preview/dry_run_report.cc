@@ -35,7 +35,7 @@ void print_preview_block(const PreviewBlock& block) {
   if (!block.due) {
     head += "not due: " + block.not_due_reason;
   } else {
-    head += block.problem.empty() ? "due" : "due, but cannot be posted: " + block.problem;
+    head += block.problem ? "due, but cannot be posted: " + *block.problem : std::string("due");
   }
   output_line(head);
   field("to", block.recipient);

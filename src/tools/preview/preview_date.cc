@@ -78,24 +78,29 @@ std::string_view month_name(unsigned month) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : std::string_view();
 }
 
-std::string preview_month_problem(std::string_view text, unsigned& year, unsigned& month) {
-  if (text.size() != 7 || text[4] != '-' || !read_digits(text, 0, 4, year) ||
-      !read_digits(text, 5, 2, month)) {
+std::optional<std::string> read_preview_month(std::string_view text, unsigned& year,
+                                              unsigned& month) {
+  unsigned y = 0;
+  unsigned m = 0;
+  if (text.size() != 7 || text[4] != '-' || !read_digits(text, 0, 4, y) ||
+      !read_digits(text, 5, 2, m)) {
     return std::string(text) + " is no month of the form YYYY-MM";
   }
-  if (year == 0) return std::string(text) + " is not a month: there is no year 0000";
-  if (month < 1 || month > 12) {
+  if (y == 0) return std::string(text) + " is not a month: there is no year 0000";
+  if (m < 1 || m > 12) {
     return std::string(text) + " is not a month: there is no month " +
            std::string(text.substr(5, 2));
   }
-  return "";
+  year = y;
+  month = m;
+  return std::nullopt;
 }
 
 std::string iso_date_text(const PreviewDate& date) {
   return year_text(date.year) + '-' + two_digits(date.month) + '-' + two_digits(date.day);
 }
 
-std::string preview_date_problem(std::string_view text, PreviewDate& date) {
+std::optional<std::string> read_preview_date(std::string_view text, PreviewDate& date) {
   unsigned year = 0;
   unsigned month = 0;
   unsigned day = 0;
@@ -109,11 +114,7 @@ std::string preview_date_problem(std::string_view text, PreviewDate& date) {
   date.month = static_cast<uint16_t>(month);
   date.day = static_cast<uint16_t>(day);
   date.weekday = weekday_of(year, month, day);
-  return "";
-}
-
-bool parse_preview_date(std::string_view text, PreviewDate& date) {
-  return preview_date_problem(text, date).empty();
+  return std::nullopt;
 }
 
 PreviewDate today_preview_date() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,11 @@ struct PreviewDate {
   uint16_t weekday = 0;  // 0 Sunday .. 6 Saturday
 };
 
-// True for a date of the Gregorian calendar written as four, two and two digits with
-// "-" between them (years 1 to 9999).
-bool parse_preview_date(std::string_view text, PreviewDate& date);
-// The same, filling date when the text is one; otherwise why not, naming the text:
+// Reads a date of the Gregorian calendar written as four, two and two digits with "-"
+// between them (years 1 to 9999) into `date`. Otherwise gives why not, naming the text:
 // "2027-02-29 is not a date: 2027 is not a leap year", "24.12.2026 is no date of the form
-// YYYY-MM-DD".
-std::string preview_date_problem(std::string_view text, PreviewDate& date);
+// YYYY-MM-DD"; `date` is then left as it was.
+std::optional<std::string> read_preview_date(std::string_view text, PreviewDate& date);
 // Today by the system clock.
 PreviewDate today_preview_date();
 // "2026-12-24 (Thursday)".
@@ -27,9 +26,11 @@ std::string preview_date_text(const PreviewDate& date);
 // "2026-12-24".
 std::string iso_date_text(const PreviewDate& date);
 
-// A month written "YYYY-MM" (years 1 to 9999): empty, filling year and month, when the
-// text is one; otherwise why not, naming the text.
-std::string preview_month_problem(std::string_view text, unsigned& year, unsigned& month);
+// Reads a month written "YYYY-MM" (years 1 to 9999) into year and month; otherwise gives
+// why not, naming the text ("2026-13 is not a month: there is no month 13"), and leaves
+// both as they were.
+std::optional<std::string> read_preview_month(std::string_view text, unsigned& year,
+                                              unsigned& month);
 
 // Days of a month of the Gregorian calendar (28 to 31), the day of the week of a date
 // (0 Sunday .. 6 Saturday), and the names of both in English.

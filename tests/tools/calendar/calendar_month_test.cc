@@ -12,7 +12,7 @@ namespace {
 
 PreviewDate date_of(const std::string& text) {
   PreviewDate date;
-  EXPECT_TRUE(parse_preview_date(text, date)) << text;
+  EXPECT_FALSE(read_preview_date(text, date).has_value()) << text;
   return date;
 }
 

@@ -28,7 +28,7 @@ const std::vector<ScheduledMessage> kMessages = {
 
 PreviewDate date_of(const std::string& text) {
   PreviewDate date;
-  EXPECT_TRUE(parse_preview_date(text, date)) << text;
+  EXPECT_FALSE(read_preview_date(text, date).has_value()) << text;
   return date;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "run/console_lines.h"
 #include "run/quelp_runner.h"
 #include "run/tool_host.h"
 #include "test_util.h"
@@ -332,7 +333,7 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
   write_file(dir_.file("QUELP.CFG"), "[General]\nTMPATH host/\nNUMMSGS 1\n");
   auto general = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(general.exit_code, 1);
-  EXPECT_NE(general.output.find("There is an error in the [General] part"), std::string::npos);
+  EXPECT_NE(general.output.find(quoted_line(kGeneralErrorLine)), std::string::npos);
   write_file(dir_.file("QUELP.CFG"),
              "[General]\nTMPATH host/\nTMBBS NO.BBS\nNUMMSGS 1\n"
              "[MESSAGE-1]\nAREA LOCAL\n");

@@ -36,9 +36,8 @@ TEST(PreviewDateTest, ReadsRealDatesWithTheirWeekday) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     PreviewDate date;
-    const std::string problem = preview_date_problem(c.text, date);
-    EXPECT_EQ(problem.empty() ? preview_date_text(date) : problem, c.shown);
-    EXPECT_EQ(parse_preview_date(c.text, date), problem.empty());
+    const std::optional<std::string> mistake = read_preview_date(c.text, date);
+    EXPECT_EQ(mistake ? *mistake : preview_date_text(date), c.shown);
   }
 }
 
