@@ -8,6 +8,10 @@
 
 namespace quelp::testing {
 
+// The fixed clock of the tests that run the program at a faked time (the `when` of
+// run_quelp): a Monday, 2024-03-04 10:00:00 UTC.
+inline constexpr char kMonday[] = "2024-03-04 10:00:00";
+
 // A fresh directory under the system's temporary directory, removed with its contents
 // when the object goes.
 class TempDir {

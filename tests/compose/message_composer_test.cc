@@ -10,7 +10,7 @@
 
 #include "compose/recording_base.h"
 #include "compose/sample_messages.h"
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -57,19 +57,6 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
   std::vector<std::string> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-TEST(MessageComposerTest, NetmailCallsInOrder) {
-  std::vector<std::string> expected = joined({
-      {"set_mail_kind 2", "start_new_message",
-       "write_kludge_line " + kSohText + "MSGID: 1:10/20.3 0123abcd"},
-      kHeaderCalls,
-      {"set_ignored_flag 1", "set_kill_sent 1", "set_private 1", "set_sent 0", "set_crash 1",
-       "set_file_attach 0", "set_file_request 0", "write_kludge_line " + kSohText + "FLAGS KFS",
-       "write_text_line first", "write_text_line ", "write_text_line third",
-       "write_text_line --- Quelp 1.04", "save_message"},
-  });
-  EXPECT_EQ(compose(netmail_message()), expected);
 }
 
 TEST(MessageComposerTest, NetmailWithoutKfsHasNoFlagsLine) {

@@ -23,6 +23,7 @@
 #include "config/general_settings.h"
 #include "config/message_definition.h"
 #include "fuzz/fuzz_support.h"
+#include "host_tree.h"
 #include "jam/jam_base.h"
 #include "support/platform.h"
 #include "test_util.h"
@@ -53,19 +54,14 @@ constexpr std::string_view kIncludeFatal[] = {
 };
 
 void make_template(const std::string& root) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  fs::create_directories(root + "/host/netmail", ignored);
-  fs::create_directories(root + "/host/msgs/local", ignored);
-  quelp::testing::write_file(
-      root + "/host/TM.BBS",
-      "@LINE\r\n% path tag type\r\nmsgs/local      LOCAL        *.MSG  local\r\n"
-      "msgs/quelptest  QUELP.TEST   JAM    echo\r\n"
-      "msgs/gone       GONE         MSG\r\n");
+  check(quelp::testing::make_host_tree(
+            root,
+            "@LINE\r\n% path tag type\r\nmsgs/local      LOCAL        *.MSG  local\r\n"
+            "msgs/quelptest  QUELP.TEST   JAM    echo\r\n"
+            "msgs/gone       GONE         MSG\r\n",
+            {"msgs/local"}, {"msgs/quelptest"}),
+        "the host tree was not made");
   quelp::testing::write_file(root + "/rules.txt", "Rule one.\r\nRule two.\r\n");
-  quelp::JamBase base;
-  base.set_base_path(root + "/host/msgs/quelptest");
-  check(base.create_base(0, 0) == 0, "the JAM base of the host tree was not made");
 }
 
 // The messages in the tree's bases (none in the template); the JAM base's are read back

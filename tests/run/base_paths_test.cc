@@ -10,21 +10,20 @@
 #include <vector>
 
 #include "jam/jam_base.h"
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "test_util.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_command;
 using testing::run_quelp;
 using testing::TempDir;
 using testing::write_file;
-
-constexpr char kMonday[] = "2024-03-04 10:00:00";
 
 // A configuration with the given [General] keys (TMPATH among them) and messages, each
 // due every day, numbered in order.

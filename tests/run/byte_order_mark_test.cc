@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <sstream>
 
+#include "quelp_runner.h"
 #include "run/console_lines.h"
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
 const std::string kMark = "\xEF\xBB\xBF";
 const std::string kHalfMark = "\xEF\xBB";
 

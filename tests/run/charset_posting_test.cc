@@ -4,41 +4,34 @@
 // CHARSET changing nothing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "run/quelp_runner.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "test_util.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
 constexpr size_t kBodyOffset = 190;
 
 class CharsetPostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/msgs/de"));
-    std::filesystem::create_directories(dir_.file("host/msgs/ru"));
-    write_file(dir_.file("host/TM.BBS"), "msgs/de DE MSG\nmsgs/ru RU MSG\n");
+    ASSERT_TRUE(testing::make_host_tree(dir_.path(), "msgs/de DE MSG\nmsgs/ru RU MSG\n",
+                                        {"msgs/de", "msgs/ru"}));
   }
   // A configuration of the given [General] lines and message sections, numbered in order.
   void write_config(const std::string& general, const std::vector<std::string>& messages) {
-    std::string text = "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " +
-                       std::to_string(messages.size()) + "\n" + general;
-    for (size_t i = 0; i < messages.size(); ++i) {
-      text += "[MESSAGE-" + std::to_string(i + 1) +
-              "]\nSENDERADDRESS 2:280/1.0\nSENDDATE 00-00 ALL\n" + messages[i];
-    }
-    write_file(dir_.file("QUELP.CFG"), text);
+    write_file(
+        dir_.file("QUELP.CFG"),
+        testing::host_config(messages, "SENDERADDRESS 2:280/1.0\nSENDDATE 00-00 ALL\n", general));
   }
   std::string stored(const std::string& name) { return read_file(dir_.file("host/msgs/" + name)); }
   // A fixed-width header field up to its first NUL.

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
-constexpr char kWhen[] = "2024-03-04 10:00:00";  // a Monday
+using testing::kMonday;
 
 // The run's lines without the bells some of them ring.
 std::vector<std::string> lines_of(const std::string& output) {
@@ -57,14 +57,14 @@ TEST(ConsoleLinesTest, TheToolsQuoteWhatTheRunPrints) {
     testing::TempDir dir;
     testing::make_tool_host(dir);
     testing::write_file(dir.file("QUELP.CFG"), c.config);
-    std::string output = testing::run_quelp(dir.path(), "/F", kWhen).output;
-    if (c.second_run) output = testing::run_quelp(dir.path(), "", kWhen).output;
+    std::string output = testing::run_quelp(dir.path(), "/F", kMonday).output;
+    if (c.second_run) output = testing::run_quelp(dir.path(), "", kMonday).output;
     const std::vector<std::string> printed = lines_of(output);
     EXPECT_NE(std::find(printed.begin(), printed.end(), c.line), printed.end()) << output;
     for (const char* tool : c.tools) {
       SCOPED_TRACE(tool);
       const std::string shown =
-          testing::run_quelp(dir.path(), tool + std::string(" 2>&1"), kWhen).output;
+          testing::run_quelp(dir.path(), tool + std::string(" 2>&1"), kMonday).output;
       EXPECT_NE(shown.find(quoted_line(c.line)), std::string::npos) << shown;
     }
   }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host_tree.h"
 #include "pseudo_terminal.h"
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -15,6 +16,7 @@ namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
@@ -23,31 +25,22 @@ using testing::Streams;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
-
 class ConsoleStreamsTest : public ::testing::Test {
  protected:
   // A run that meets each kind of problem line: a skipped message, a base that cannot be
   // opened, a missing include file, a base that refuses the message, a posted one.
   void SetUp() override {
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/msgs/local"));
-    std::filesystem::create_directories(dir_.file("host/msgs/full"));
+    ASSERT_TRUE(testing::make_host_tree(
+        dir_.path(), "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/full FULL MSG\n",
+        {"msgs/local", "msgs/full"}));
     // A directory whose highest number is 31999 has no room for another message.
     write_file(dir_.file("host/msgs/full/31999.msg"), std::string(191, '\0'));
-    write_file(dir_.file("host/TM.BBS"),
-               "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/full FULL MSG\n");
     write_file(dir_.file("locked.txt"), "x\n");
     write_config();
   }
   void write_config() {
-    std::string text =
-        "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(messages_.size()) + "\n";
-    for (size_t i = 0; i < messages_.size(); ++i) {
-      text += "[MESSAGE-" + std::to_string(i + 1) +
-              "]\nSENDDATE 00-00 ALL\nSENDERADDRESS 2:280/1.0\n" + messages_[i];
-    }
-    write_file(dir_.file("QUELP.CFG"), text);
+    write_file(dir_.file("QUELP.CFG"),
+               testing::host_config(messages_, "SENDDATE 00-00 ALL\nSENDERADDRESS 2:280/1.0\n"));
   }
   // The last message includes a file whose reading fails: a fatal error at the end.
   void end_with_a_fatal_error() {

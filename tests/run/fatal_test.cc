@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 

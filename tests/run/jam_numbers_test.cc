@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "jam/jam_test_util.h"
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-#include "run/quelp_runner.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -16,7 +18,9 @@ namespace {
 using testing::console_lines;
 using testing::descriptor_path;
 using testing::file_stamp;
+using testing::kMonday;
 using testing::list_dir;
+using testing::make_host_tree;
 using testing::read_file;
 using testing::run_command;
 using testing::run_quelp;
@@ -82,50 +86,50 @@ struct OneRunCase {
 
 TEST_F(OnceADayTest, OneRun) {
   const OneRunCase cases[] = {
-      {"first run of the day stamps the file", "2024-03-03 22:00:00", "", "2024-03-04 10:00:00",
-       kWorking, "2024-03-04 10:00"},
+      {"first run of the day stamps the file", "2024-03-03 22:00:00", "", kMonday, kWorking,
+       "2024-03-04 10:00"},
       {"second run of the day skips and keeps the stamp", "2024-03-04 08:00:00", "",
        "2024-03-04 23:59:00", kAlreadyRan, "2024-03-04 08:00:00"},
-      {"forced run does not stamp: /f", "2024-03-04 08:00:00", "/f", "2024-03-04 10:00:00",
+      {"forced run does not stamp: /f", "2024-03-04 08:00:00", "/f", kMonday, kWorking,
+       "2024-03-04 08:00:00"},
+      {"forced run does not stamp: /F", "2024-03-04 08:00:00", "/F", kMonday, kWorking,
+       "2024-03-04 08:00:00"},
+      {"forced run does not stamp: -f", "2024-03-04 08:00:00", "-f", kMonday, kWorking,
+       "2024-03-04 08:00:00"},
+      {"forced run does not stamp: --force", "2024-03-04 08:00:00", "--force", kMonday, kWorking,
+       "2024-03-04 08:00:00"},
+      {"forced run does not stamp: QUELP.CFG /f", "2024-03-04 08:00:00", "QUELP.CFG /f", kMonday,
        kWorking, "2024-03-04 08:00:00"},
-      {"forced run does not stamp: /F", "2024-03-04 08:00:00", "/F", "2024-03-04 10:00:00",
-       kWorking, "2024-03-04 08:00:00"},
-      {"forced run does not stamp: -f", "2024-03-04 08:00:00", "-f", "2024-03-04 10:00:00",
-       kWorking, "2024-03-04 08:00:00"},
-      {"forced run does not stamp: --force", "2024-03-04 08:00:00", "--force",
-       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
-      {"forced run does not stamp: QUELP.CFG /f", "2024-03-04 08:00:00", "QUELP.CFG /f",
-       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
-      {"forced first run of the day stamps", "2024-03-03 08:00:00", "/F", "2024-03-04 10:00:00",
-       kWorking, "2024-03-04"},
-      {"same day of another year is not today", "2023-03-04 10:00:00", "", "2024-03-04 10:00:00",
-       kWorking, "2024-03-04"},
-      {"usage screen leaves the stamp alone: /?", "2024-03-01 08:00:00", "'/?'",
-       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
-      {"usage screen leaves the stamp alone: HELP?", "2024-03-01 08:00:00", "'HELP?'",
-       "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
-      {"usage screen leaves the stamp alone: -h", "2024-03-01 08:00:00", "-h",
-       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help",
-       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"help among the tools' options", "2024-03-01 08:00:00", "--check --help",
-       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"help among other words shows the option list too", "2024-03-01 08:00:00", "-h A B",
-       "2024-03-04 10:00:00", kHelp, "2024-03-01 08:00:00"},
-      {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version",
-       "2024-03-04 10:00:00", kVersion, "2024-03-01 08:00:00"},
+      {"forced first run of the day stamps", "2024-03-03 08:00:00", "/F", kMonday, kWorking,
+       "2024-03-04"},
+      {"same day of another year is not today", "2023-03-04 10:00:00", "", kMonday, kWorking,
+       "2024-03-04"},
+      {"usage screen leaves the stamp alone: /?", "2024-03-01 08:00:00", "'/?'", kMonday, kUsage,
+       "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: HELP?", "2024-03-01 08:00:00", "'HELP?'", kMonday,
+       kUsage, "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: -h", "2024-03-01 08:00:00", "-h", kMonday, kHelp,
+       "2024-03-01 08:00:00"},
+      {"usage screen leaves the stamp alone: --help", "2024-03-01 08:00:00", "--help", kMonday,
+       kHelp, "2024-03-01 08:00:00"},
+      {"help among the tools' options", "2024-03-01 08:00:00", "--check --help", kMonday, kHelp,
+       "2024-03-01 08:00:00"},
+      {"help among other words shows the option list too", "2024-03-01 08:00:00", "-h A B", kMonday,
+       kHelp, "2024-03-01 08:00:00"},
+      {"version line leaves the stamp alone", "2024-03-01 08:00:00", "--version", kMonday, kVersion,
+       "2024-03-01 08:00:00"},
       {"question mark in the second parameter shows the usage screen", "2024-03-01 08:00:00",
-       "QUELP.CFG '?'", "2024-03-04 10:00:00", kUsage, "2024-03-01 08:00:00"},
+       "QUELP.CFG '?'", kMonday, kUsage, "2024-03-01 08:00:00"},
       {"forced run, switch before the file: /F QUELP.CFG", "2024-03-04 08:00:00", "/F QUELP.CFG",
-       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+       kMonday, kWorking, "2024-03-04 08:00:00"},
       {"forced run, switch before the file: -f QUELP.CFG", "2024-03-04 08:00:00", "-f QUELP.CFG",
-       "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
+       kMonday, kWorking, "2024-03-04 08:00:00"},
       {"forced run, switch before the file: --force QUELP.CFG", "2024-03-04 08:00:00",
-       "--force QUELP.CFG", "2024-03-04 10:00:00", kWorking, "2024-03-04 08:00:00"},
-      {"strict run of the day stamps", "2024-03-03 08:00:00", "--strict QUELP.CFG",
-       "2024-03-04 10:00:00", kWorking, "2024-03-04"},
+       "--force QUELP.CFG", kMonday, kWorking, "2024-03-04 08:00:00"},
+      {"strict run of the day stamps", "2024-03-03 08:00:00", "--strict QUELP.CFG", kMonday,
+       kWorking, "2024-03-04"},
       {"strict second run of the day skips with 0", "2024-03-04 08:00:00", "QUELP.CFG --strict",
-       "2024-03-04 10:00:00", kAlreadyRan, "2024-03-04 08:00:00"},
+       kMonday, kAlreadyRan, "2024-03-04 08:00:00"},
   };
   for (const OneRunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +144,7 @@ TEST_F(OnceADayTest, OneRun) {
 
 TEST_F(OnceADayTest, TwoRunsInARow) {
   set_file_stamp(config_, "2024-03-01 12:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "", "2024-03-04 10:00:00").output, kWorking);
+  EXPECT_EQ(run_quelp(dir_.path(), "", kMonday).output, kWorking);
   std::string stamp = file_stamp(config_);
   EXPECT_EQ(run_quelp(dir_.path(), "", "2024-03-04 11:00:00").output, kAlreadyRan);
   EXPECT_EQ(file_stamp(config_), stamp);
@@ -152,15 +156,14 @@ TEST_F(OnceADayTest, NamedConfigurationFile) {
   write_file(dir_.file("MY.CFG"), kEmptyConfig);
   set_file_stamp(dir_.file("MY.CFG"), "2024-03-04 08:00:00");
   set_file_stamp(config_, "2024-03-01 08:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG", "2024-03-04 10:00:00").output, kAlreadyRan);
-  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG /f", "2024-03-04 10:00:00").output, kWorking);
+  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG", kMonday).output, kAlreadyRan);
+  EXPECT_EQ(run_quelp(dir_.path(), "MY.CFG /f", kMonday).output, kWorking);
   // With /F first the file named after it is used all the same.
-  EXPECT_EQ(run_quelp(dir_.path(), "/F MY.CFG", "2024-03-04 10:00:00").output, kWorking);
+  EXPECT_EQ(run_quelp(dir_.path(), "/F MY.CFG", kMonday).output, kWorking);
   EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
   // An absolute path is a path, not a switch: its first run of the day stamps it.
   set_file_stamp(dir_.file("MY.CFG"), "2024-03-01 08:00:00");
-  EXPECT_EQ(run_quelp(dir_.path(), "'" + dir_.file("MY.CFG") + "'", "2024-03-04 10:00:00").output,
-            kWorking);
+  EXPECT_EQ(run_quelp(dir_.path(), "'" + dir_.file("MY.CFG") + "'", kMonday).output, kWorking);
   EXPECT_EQ(file_stamp(dir_.file("MY.CFG")).substr(0, 10), "2024-03-04");
   EXPECT_EQ(file_stamp(config_), "2024-03-01 08:00:00");
 }
@@ -172,6 +175,7 @@ const char kNothingPosted[] = "Nothing was posted; the stamp is left as it was";
 // message is stored the day stays used up, since a second run would post it again.
 TEST_F(OnceADayTest, ARunThatStoresNothingGivesTheDayBack) {
   const char kGeneral[] = "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 2\n";
+  const std::optional<std::string> kLocalList = "local LOCAL MSG\n";
   const char kNetmail[] = "SENDDATE 00-00 ALL\nAREA NETMAIL\nRECNAME Net\n";
   const char kEcho[] = "SENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME Echo\n";
   const std::string netmail_first =
@@ -182,7 +186,7 @@ TEST_F(OnceADayTest, ARunThatStoresNothingGivesTheDayBack) {
     const char* name;
     std::string config;
     bool host;  // host/netmail and host/local exist
-    bool list;  // the area list exists
+    bool list;  // the area list exists (with the host directories)
     const char* stamp_before;
     const char* arguments;
     int exit_code;
@@ -212,11 +216,9 @@ TEST_F(OnceADayTest, ARunThatStoresNothingGivesTheDayBack) {
     write_file(config, c.config);
     set_file_stamp(config, c.stamp_before);
     if (c.host) {
-      std::filesystem::create_directories(dir.file("host/netmail"));
-      std::filesystem::create_directories(dir.file("host/local"));
+      ASSERT_TRUE(make_host_tree(dir.path(), c.list ? kLocalList : std::nullopt, {"local"}));
     }
-    if (c.list) write_file(dir.file("host/TM.BBS"), "local LOCAL MSG\n");
-    auto result = run_quelp(dir.path(), c.arguments + std::string(" 2>&1"), "2024-03-04 10:00:00");
+    auto result = run_quelp(dir.path(), c.arguments + std::string(" 2>&1"), kMonday);
     EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
     const std::string last = console_lines({kNothingPosted});
     EXPECT_EQ(result.output.ends_with(last), c.given_back) << result.output;
@@ -239,7 +241,7 @@ TEST_F(OnceADayTest, TheLineAfterAFatalErrorIsLogged) {
              "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
   std::filesystem::create_directories(dir_.file("host"));
   set_file_stamp(config_, "2024-03-01 08:00:00");
-  auto result = run_quelp(dir_.path(), "2>&1", "2024-03-04 10:00:00");
+  auto result = run_quelp(dir_.path(), "2>&1", kMonday);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...",
@@ -258,7 +260,7 @@ TEST_F(OnceADayTest, TheLineAfterAFatalErrorIsLogged) {
 TEST_F(OnceADayTest, TheLineAfterTheGeneralErrorIsLogged) {
   write_file(config_, "[GENERAL]\nTMPATH host/\nNUMMSGS 1\nLOGFILE quelp.log\n");
   set_file_stamp(config_, "2024-03-01 08:00:00");
-  auto result = run_quelp(dir_.path(), "2>&1", "2024-03-04 10:00:00");
+  auto result = run_quelp(dir_.path(), "2>&1", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output,
             console_lines(
@@ -385,7 +387,7 @@ TEST_F(OnceADayTest, TheStampHoldsOnABindfsMount) {
   const testing::RunResult check = run_quelp(mounted, "--check 2>&1", "2024-03-04 09:00:00");
   EXPECT_EQ(check.output, "0 errors, 0 warnings\n");
   EXPECT_EQ(list_dir(mounted).size(), 2u) << "the file tried on is gone";
-  EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 10:00:00").exit_code, 0);
+  EXPECT_EQ(run_quelp(mounted, "2>&1", kMonday).exit_code, 0);
   EXPECT_EQ(file_stamp(dir_.file("real/QUELP.CFG")).substr(0, 10), "2024-03-04");
   EXPECT_EQ(run_quelp(mounted, "2>&1", "2024-03-04 11:00:00").output, kAlreadyRan);
   EXPECT_EQ(list_dir(dir_.file("real/host/netmail")).size(), 1u);

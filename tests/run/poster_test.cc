@@ -1,5 +1,5 @@
 // Posting one message with the real bases: the lines post_message prints, what it
-// stores and what became of the message.
+// stores (the bytes of a netmail message) and what became of the message.
 #include "run/poster.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 #include "compose/sample_messages.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
-#include "run/quelp_runner.h"
+#include "msgdir/stored_message.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -58,6 +59,33 @@ TEST_F(PostMessageTest, TellsWhatBecameOfTheMessage) {
   post(m);
   EXPECT_EQ(outcome_.result, PostResult::kFailed);
   EXPECT_EQ(outcome_.reason, "error opening the base, code 500 (directory not found)");
+}
+
+// A netmail message as the directory stores it: names, addresses and the attributes
+// (private, crash, kill/sent, local; no file flags) in the header; in the body the base's
+// own addressing lines, the MSGID, FLAGS KFS for kill-file-sent, the text up to the end
+// marker and the tear line, with no origin line.
+TEST_F(PostMessageTest, NetmailStoredBytes) {
+  std::filesystem::create_directory(dir_.file("netmail"));
+  OutgoingMessage m = netmail_message();
+  m.base_path = dir_.path() + "/netmail";
+  post(m);
+  const std::string bytes = testing::read_file(dir_.file("netmail/2.msg"));
+  ASSERT_GT(bytes.size(), kHeaderSize);
+  const StoredHeader header = decode_stored_header(reinterpret_cast<const uint8_t*>(bytes.data()));
+  EXPECT_EQ(header.from_name, "Jane Sysop");
+  EXPECT_EQ(header.to_name, "John Hub");
+  EXPECT_EQ(header.subject, "Hello");
+  EXPECT_EQ(header.orig_net, 10);
+  EXPECT_EQ(header.orig_node, 20);
+  EXPECT_EQ(header.dest_net, 10);
+  EXPECT_EQ(header.dest_node, 40);
+  // Private 0x0001, crash 0x0002, kill/sent 0x0080, local 0x0100.
+  EXPECT_EQ(header.attributes, 0x0183);
+  EXPECT_EQ(bytes.substr(kHeaderSize), std::string("\x01MSGID: 1:10/20.3 0123abcd\r\x01"
+                                                   "FMPT 3\r\x01INTL 1:10/40 1:10/20\r\x01"
+                                                   "FLAGS KFS\rfirst\r\rthird\r--- Quelp 1.04\r") +
+                                           '\0');
 }
 
 TEST_F(PostMessageTest, NotDueDoesNothing) {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
+#include "host_tree.h"
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -14,30 +15,23 @@ namespace quelp {
 namespace {
 
 using testing::console_lines;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr char kMonday[] = "2024-03-04 10:00:00";
-
 class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/msgs/local"));
-    write_file(dir_.file("host/TM.BBS"),
-               "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/nojam NOJAM JAM\n");
+    ASSERT_TRUE(testing::make_host_tree(
+        dir_.path(), "msgs/local LOCAL MSG\nmsgs/gone GONE MSG\nmsgs/nojam NOJAM JAM\n",
+        {"msgs/local"}));
   }
   // A configuration of the given message sections, numbered in order.
   void write_config(const std::vector<std::string>& messages) {
-    std::string text =
-        "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(messages.size()) + "\n";
-    for (size_t i = 0; i < messages.size(); ++i) {
-      text += "[MESSAGE-" + std::to_string(i + 1) + "]\nSENDERADDRESS 2:280/1.0\n" + messages[i];
-    }
-    write_file(dir_.file("QUELP.CFG"), text);
+    write_file(dir_.file("QUELP.CFG"), testing::host_config(messages, "SENDERADDRESS 2:280/1.0\n"));
   }
   std::string body(const std::string& path) { return read_file(path).substr(190); }
   TempDir dir_;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "run/quelp_runner.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -27,20 +28,20 @@ struct ReadCount {
 
 TEST(ReadOnceTest, ConfigurationAndAreaListAreReadOncePerRun) {
   TempDir dir;
-  std::filesystem::create_directories(dir.file("host/msgs/local"));
-  std::filesystem::create_directories(dir.file("host/msgs/other"));
-  write_file(dir.file("host/TM.BBS"), "% areas\nmsgs/other OTHER MSG\nmsgs/local LOCAL MSG\n");
+  ASSERT_TRUE(testing::make_host_tree(dir.path(),
+                                      "% areas\nmsgs/other OTHER MSG\nmsgs/local LOCAL MSG\n",
+                                      {"msgs/local", "msgs/other"}));
   constexpr int kSections = 60;
-  std::string config =
-      "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(kSections) + "\n";
+  std::vector<std::string> sections;
   for (int i = 1; i <= kSections; ++i) {
     // Every third message is due; the others are only prepared. Comment lines make the
     // file larger than one read.
-    config += "[MESSAGE-" + std::to_string(i) + "]\n% " + std::string(900, '-') +
-              "\nSENDERADDRESS 2:280/1.0\nRECNAME Reader " + std::to_string(i) + "\nAREA " +
-              (i % 2 == 0 ? "LOCAL" : "OTHER") + "\nSENDDATE " +
-              (i % 3 == 0 ? "00-00 ALL" : "00-00 NEVER") + "\nMSGTEXT text\n";
+    sections.push_back("% " + std::string(900, '-') + "\nSENDERADDRESS 2:280/1.0\nRECNAME Reader " +
+                       std::to_string(i) + "\nAREA " + (i % 2 == 0 ? "LOCAL" : "OTHER") +
+                       "\nSENDDATE " + (i % 3 == 0 ? "00-00 ALL" : "00-00 NEVER") +
+                       "\nMSGTEXT text\n");
   }
+  const std::string config = testing::host_config(sections);
   write_file(dir.file("QUELP.CFG"), config);
 
   ReadCount config_reads;

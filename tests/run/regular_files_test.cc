@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {

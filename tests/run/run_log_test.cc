@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <regex>
 
-#include "run/quelp_runner.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -117,9 +118,7 @@ TEST(RunLogTest, UtcOffsetOfTheLocalZone) {
 class RunFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mkdir(dir_.file("host").c_str(), 0777);
-    mkdir(dir_.file("host/netmail").c_str(), 0777);
-    mkdir(dir_.file("host/local").c_str(), 0777);
+    ASSERT_TRUE(testing::make_host_tree(dir_.path(), std::nullopt, {"local"}));
     write_file(dir_.file("host/areas.bbs"), "local LOCAL *.MSG\r\ngone BROKEN *.MSG\r\n");
   }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run/tool_host.h"
 #include "run/version.h"
 #include "test_util.h"
+#include "tool_host.h"
 #include "tools/tools.h"
 
 namespace quelp {

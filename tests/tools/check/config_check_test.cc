@@ -7,22 +7,21 @@
 #include <filesystem>
 #include <sstream>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "support/platform.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
+using testing::kMonday;
 using testing::run_command;
 using testing::run_quelp;
 using testing::run_quelp_in_process;
 using testing::set_file_stamp;
 using testing::TempDir;
 using testing::write_file;
-
-constexpr char kNow[] = "2024-03-04 10:00:00";
 
 // Lines 1 to 4, and a netmail message on lines 5 to 10 that gives no finding.
 constexpr char kGeneral[] = "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n";
@@ -63,7 +62,7 @@ class ConfigCheckTest : public ::testing::Test {
   CheckResult check(const std::string& config) {
     write_file(dir_.file("C.CFG"), config);
     set_file_stamp(dir_.file("C.CFG"), "2024-03-01 08:00:00");
-    return parse(run_quelp(dir_.path(), "--check C.CFG", kNow));
+    return parse(run_quelp(dir_.path(), "--check C.CFG", kMonday));
   }
   TempDir dir_;
 };
@@ -326,7 +325,7 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
 }
 
 TEST_F(ConfigCheckTest, FileAsAWhole) {
-  auto missing = parse(run_quelp(dir_.path(), "--check NONE.CFG", kNow));
+  auto missing = parse(run_quelp(dir_.path(), "--check NONE.CFG", kMonday));
   EXPECT_EQ(missing.findings,
             std::vector<std::string>{"NONE.CFG: error: cannot be read (file not found); a run "
                                      "prints \"Error opening configfile...\""});
@@ -334,7 +333,7 @@ TEST_F(ConfigCheckTest, FileAsAWhole) {
   // Stamped today: the finding without a line comes first.
   write_file(dir_.file("C.CFG"), std::string(kGeneral) + kMessage + "FOO bar\n");
   set_file_stamp(dir_.file("C.CFG"), "2024-03-04 06:00:00");
-  auto today = parse(run_quelp(dir_.path(), "--check C.CFG", kNow));
+  auto today = parse(run_quelp(dir_.path(), "--check C.CFG", kMonday));
   EXPECT_EQ(today.findings,
             (std::vector<std::string>{
                 "C.CFG: warning: its date stamp shows today: a run today without /F posts nothing "

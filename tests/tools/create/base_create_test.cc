@@ -10,13 +10,14 @@
 
 #include "jam/jam_base.h"
 #include "jam/jam_test_util.h"
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
+using testing::kMonday;
 using testing::list_dir;
 using testing::path_exists;
 using testing::read_file;
@@ -24,8 +25,6 @@ using testing::run_tool;
 using testing::TempDir;
 using testing::ToolRun;
 using testing::write_file;
-
-constexpr char kMonday[] = "2024-03-04 10:00:00";
 
 class BaseCreateTest : public ::testing::Test {
  protected:

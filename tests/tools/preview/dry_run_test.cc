@@ -8,10 +8,11 @@
 #include <map>
 #include <sstream>
 
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "run/console_lines.h"
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
@@ -43,13 +44,8 @@ std::vector<std::string> block_heads(const std::string& output) {
 }
 
 std::string config_of(const std::vector<std::string>& sections) {
-  std::string text =
-      "[General]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS " + std::to_string(sections.size()) + "\n";
-  for (size_t i = 0; i < sections.size(); ++i) {
-    text += "[MESSAGE-" + std::to_string(i + 1) + "]\nSENDERADDRESS 2:280/5555.0\n" +
-            "RECNAME Sysop\nRECADDRESS 2:280/1\n" + sections[i];
-  }
-  return text;
+  return testing::host_config(sections,
+                              "SENDERADDRESS 2:280/5555.0\nRECNAME Sysop\nRECADDRESS 2:280/1\n");
 }
 
 class DryRunTest : public ::testing::Test {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {

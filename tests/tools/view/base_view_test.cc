@@ -12,9 +12,9 @@
 #include "jam/jam_subfield.h"
 #include "jam/jam_test_util.h"
 #include "msgdir/msg_dir_test_util.h"
-#include "run/tool_host.h"
 #include "support/little_endian.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 #if QUELP_HAVE_JSON
 #include <nlohmann/json.hpp>

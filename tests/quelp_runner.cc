@@ -1,5 +1,5 @@
 // Running the binary under faketime.
-#include "run/quelp_runner.h"
+#include "quelp_runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,23 +7,23 @@
 
 #include <filesystem>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
 
 using testing::console_lines;
 using testing::file_stamp;
+using testing::kMonday;
 using testing::list_dir;
 using testing::read_file;
 using testing::run_quelp;
 using testing::set_file_stamp;
 using testing::TempDir;
 using testing::write_file;
-
-constexpr char kWhen[] = "2024-03-04 10:00:00";  // a Monday
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -35,19 +35,19 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, MissingConfigurationIsFatalBeforeAnyLine) {
-  auto result = run_quelp(dir_.path(), "", kWhen);
+  auto result = run_quelp(dir_.path(), "", kMonday);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.output.rfind("Fatal error 2 (", 0), 0u) << result.output;
   EXPECT_NE(result.output.find("QUELP.CFG\n"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line only";
 
-  result = run_quelp(dir_.path(), "NOPE.CFG /F", kWhen);
+  result = run_quelp(dir_.path(), "NOPE.CFG /F", kMonday);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.output.find("NOPE.CFG"), std::string::npos) << result.output;
 }
 
 TEST_F(ProgramTest, ConfigurationInAMissingDirectoryGivesThree) {
-  auto result = run_quelp(dir_.path(), "nodir/QUELP.CFG", kWhen);
+  auto result = run_quelp(dir_.path(), "nodir/QUELP.CFG", kMonday);
   EXPECT_EQ(result.exit_code, 3) << result.output;
   EXPECT_EQ(result.output.rfind("Fatal error 3 (", 0), 0u) << result.output;
 }
@@ -64,7 +64,7 @@ TEST_F(ProgramTest, GeneralSectionErrors) {
   for (const char* contents : broken) {
     SCOPED_TRACE(contents);
     write_config(contents);
-    auto result = run_quelp(dir_.path(), "2>&1", kWhen);
+    auto result = run_quelp(dir_.path(), "2>&1", kMonday);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output,
               console_lines({"There is an error in the [General] part of the config file",
@@ -82,7 +82,7 @@ TEST_F(ProgramTest, LineEndsOfTheConfiguration) {
   for (const char* contents : configs) {
     SCOPED_TRACE(contents);
     write_config(contents);
-    auto result = run_quelp(dir_.path(), "/F", kWhen);
+    auto result = run_quelp(dir_.path(), "/F", kMonday);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
   }
@@ -97,7 +97,7 @@ TEST_F(ProgramTest, MissingAreaListIsFatalAtTheFirstEchoMessageDueOrNot) {
       "[MESSAGE-2]\nSENDDATE 00-00 TUE\nAREA LOCAL\n"
       "[MESSAGE-3]\nSENDDATE 00-00 ALL\nAREA LOCAL\nRECNAME All\n");
   std::filesystem::create_directory(dir_.file("host"));
-  auto result = run_quelp(dir_.path(), "2>&1", kWhen);
+  auto result = run_quelp(dir_.path(), "2>&1", kMonday);
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...",
@@ -109,7 +109,7 @@ TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
   write_config(
       "[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 1\n"
       "[MESSAGE-1]\nSENDDATE 00-00 ALL\nAREA LOCAL\n");
-  auto result = run_quelp(dir_.path(), "2>&1", kWhen);
+  auto result = run_quelp(dir_.path(), "2>&1", kMonday);
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_EQ(result.output,
             console_lines({"Quelp: working...",
@@ -119,7 +119,7 @@ TEST_F(ProgramTest, MissingHostDirectoryGivesThree) {
 
 TEST_F(ProgramTest, MessageCountZeroGivesTheProgressLineOnly) {
   write_config("[GENERAL]\nTMPATH host/\nTMBBS TM.BBS\nNUMMSGS 256\n[MESSAGE-1]\nAREA LOCAL\n");
-  auto result = run_quelp(dir_.path(), "", kWhen);
+  auto result = run_quelp(dir_.path(), "", kMonday);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
 }
@@ -139,7 +139,7 @@ TEST_F(ProgramTest, OptionsAndTheConfigurationInAnyOrder) {
   };
   for (const std::string& arguments : orders) {
     SCOPED_TRACE(arguments);
-    auto result = run_quelp(dir_.path(), arguments + " 2>&1", kWhen);
+    auto result = run_quelp(dir_.path(), arguments + " 2>&1", kMonday);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, console_lines({"Quelp: working..."}));
   }
@@ -173,11 +173,12 @@ TEST_F(ProgramTest, CommandLineMistakesGiveTwoAndTouchNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    auto result = run_quelp(dir_.path(), c.arguments + std::string(" 2>&1"), kWhen);
+    auto result = run_quelp(dir_.path(), c.arguments + std::string(" 2>&1"), kMonday);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.output,
               std::string(c.line) + "\nTry 'quelp --help' for the list of options.\n");
-    EXPECT_EQ(run_quelp(dir_.path(), c.arguments + std::string(" 2>/dev/null"), kWhen).output, "");
+    EXPECT_EQ(run_quelp(dir_.path(), c.arguments + std::string(" 2>/dev/null"), kMonday).output,
+              "");
     EXPECT_EQ(file_stamp(dir_.file("QUELP.CFG")), "2024-03-01 08:00:00");
   }
 }
@@ -226,7 +227,7 @@ TEST_F(ProgramTest, StrictExitStatus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_config("[GENERAL]\nTMPATH host/\nNUMMSGS 2\n" + c.general + c.messages);
-    auto result = run_quelp(dir_.path(), std::string(c.arguments) + " -f 2>&1", kWhen);
+    auto result = run_quelp(dir_.path(), std::string(c.arguments) + " -f 2>&1", kMonday);
     EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
   }
 }
@@ -266,9 +267,7 @@ class NoConsoleTest : public ProgramTest {
  protected:
   void SetUp() override {
     write_config(kConfig);
-    std::filesystem::create_directories(dir_.file("host/netmail"));
-    std::filesystem::create_directories(dir_.file("host/local"));
-    write_file(dir_.file("host/TM.BBS"), "local LOCAL MSG\n");
+    ASSERT_TRUE(testing::make_host_tree(dir_.path(), "local LOCAL MSG\n", {"local"}));
   }
   // Both messages are posted and no file holds a console line.
   void expect_posted() {

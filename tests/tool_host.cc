@@ -1,24 +1,18 @@
 // The host tree of the preview and check tests.
-#include "run/tool_host.h"
+#include "tool_host.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "jam/jam_base.h"
-#include "run/quelp_runner.h"
+#include "host_tree.h"
+#include "quelp_runner.h"
 
 namespace quelp::testing {
 
 void make_tool_host(const TempDir& dir) {
-  std::filesystem::create_directories(dir.file("host/netmail"));
-  std::filesystem::create_directories(dir.file("host/msgs/local"));
-  write_file(dir.file("host/TM.BBS"),
-             "msgs/local LOCAL MSG\nmsgs/jam JAMAREA JAM\nmsgs/gone GONE MSG\n"
-             "msgs/half HALF JAM\n");
-  JamBase base;
-  base.set_base_path(dir.file("host/msgs/jam"));
-  EXPECT_EQ(base.create_base(0, 0), 0);
+  EXPECT_TRUE(make_host_tree(dir.path(),
+                             "msgs/local LOCAL MSG\nmsgs/jam JAMAREA JAM\n"
+                             "msgs/gone GONE MSG\nmsgs/half HALF JAM\n",
+                             {"msgs/local"}, {"msgs/jam"}));
 }
 
 ToolRun run_tool(const std::string& directory, const std::string& arguments,
