@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "run/tool_host.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 #if QUELP_HAVE_JSON
 #include <nlohmann/json.hpp>

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "run/quelp_runner.h"
-#include "run/tool_host.h"
+#include "quelp_runner.h"
 #include "test_util.h"
+#include "tool_host.h"
 
 namespace quelp {
 namespace {
@@ -14,8 +14,6 @@ namespace {
 using testing::run_quelp;
 using testing::Streams;
 using testing::TempDir;
-
-constexpr char kFriday[] = "2024-03-01 10:00:00";
 
 class CalendarTest : public ::testing::Test {
  protected:
@@ -34,12 +32,15 @@ class CalendarTest : public ::testing::Test {
 };
 
 TEST_F(CalendarTest, ThisMonthWithTodayMarked) {
-  const testing::RunResult r = run_quelp(dir_.path(), "--calendar", kFriday, Streams::kApart);
+  const testing::RunResult r =
+      run_quelp(dir_.path(), "--calendar", testing::kMonday, Streams::kApart);
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_EQ(r.errors, "");
   EXPECT_TRUE(has(r.output, "March 2024: the messages of QUELP.CFG due each day, by number\n"))
       << r.output;
-  EXPECT_TRUE(has(r.output, "\n   9                                      1*       2        3\n"))
+  EXPECT_TRUE(has(r.output, "\n   9                                      1        2        3\n"))
+      << r.output;
+  EXPECT_TRUE(has(r.output, "\n  10  4*       5        6        7        8        9        10\n"))
       << r.output;
   EXPECT_TRUE(has(r.output,
                   "\n  13  25       26       27       28       29       30       31\n"
@@ -54,7 +55,7 @@ TEST_F(CalendarTest, ThisMonthWithTodayMarked) {
 
 TEST_F(CalendarTest, MonthGivenHasNoTodayUnlessItIsThisMonth) {
   const testing::RunResult r =
-      run_quelp(dir_.path(), "QUELP.CFG --calendar 2024-12", kFriday, Streams::kApart);
+      run_quelp(dir_.path(), "QUELP.CFG --calendar 2024-12", testing::kMonday, Streams::kApart);
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_TRUE(has(r.output, "December 2024:")) << r.output;
   EXPECT_FALSE(has(r.output, "*")) << r.output;
@@ -74,7 +75,8 @@ TEST_F(CalendarTest, MistakesAreSaid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const testing::RunResult r = run_quelp(dir_.path(), c.arguments, kFriday, Streams::kApart);
+    const testing::RunResult r =
+        run_quelp(dir_.path(), c.arguments, testing::kMonday, Streams::kApart);
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_TRUE(has(r.errors, c.line)) << r.errors;
     EXPECT_EQ(r.output, "");
