@@ -127,6 +127,9 @@ run_ms() {
   shift
   for ((i = 0; i < 5; i++)); do
     make_bases "$held"
+    # The bases' files written back before the clock starts, so that the run does not pay
+    # for the writing of the messages made for it.
+    sync
     start=$(date +%s%N)
     "$@" "$quelp" "$config" /F >/dev/null
     end=$(date +%s%N)

@@ -142,8 +142,14 @@ void MsgDirBase::start_new_message() {
     close_reading();
   }
   if (directories_cleaned().insert(s.base_directory).second) {
-    // Temporary files of runs stopped before they could remove them.
-    remove_stale_temporaries(s.base_directory);
+    // Temporary files of runs stopped before they could remove them: among the names the
+    // kept listing found, or by a listing of their own.
+    std::vector<std::string> listed;
+    if (temporaries_listed(s.base_directory, listed)) {
+      remove_stale_temporaries(s.base_directory, listed);
+    } else {
+      remove_stale_temporaries(s.base_directory);
+    }
   }
   uint16_t refused = 0;
   std::string temporary_name;

@@ -8,6 +8,7 @@
 
 #include "support/directory_watch.h"
 #include "support/platform.h"
+#include "support/temporary_files.h"
 #include "support/text_format.h"
 
 namespace quelp {
@@ -47,6 +48,8 @@ struct KeptListing {
   std::set<std::string> links;
   // Names the run stored under whose appearance is still to be taken.
   std::multiset<std::string> own;
+  // The program's temporary files the last full listing found.
+  std::vector<std::string> temporaries;
 };
 
 // By the base directory's text, and by watch (one directory may be reached by two texts).
@@ -96,13 +99,20 @@ bool relist(KeptListing& kept) {
   kept.links.clear();
   kept.own.clear();
   kept.numbers = NumbersInUse{};
+  kept.temporaries.clear();
   std::vector<WatchedEntry> entries;
   ++listings_read;
-  if (!list_watched_directory(
-          kept.watch, [](std::string_view name) { return listed_number(name) != 0; }, entries)) {
-    return false;
+  const auto wanted = [](std::string_view name) {
+    return listed_number(name) != 0 || is_temporary_name(name);
+  };
+  if (!list_watched_directory(kept.watch, wanted, entries)) return false;
+  for (const WatchedEntry& entry : entries) {
+    if (listed_number(entry.name) != 0) {
+      set_entry(kept, entry.name, &entry);
+    } else {
+      kept.temporaries.push_back(entry.name);
+    }
   }
-  for (const WatchedEntry& entry : entries) set_entry(kept, entry.name, &entry);
   kept.current = true;
   return true;
 }
@@ -262,6 +272,13 @@ NameKnown message_name_known(std::string_view base_directory, int32_t number) {
 void note_own_message(std::string_view base_directory, std::string_view name) {
   const auto known = by_path.find(base_directory);
   if (known != by_path.end() && known->second->current) known->second->own.emplace(name);
+}
+
+bool temporaries_listed(std::string_view base_directory, std::vector<std::string>& names) {
+  const auto known = by_path.find(base_directory);
+  if (known == by_path.end() || !known->second->current) return false;
+  names = known->second->temporaries;
+  return true;
 }
 
 void forget_kept_listings() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "msgdir/stored_message.h"
 
@@ -49,6 +50,11 @@ NameKnown message_name_known(std::string_view base_directory, int32_t number);
 // Tells the kept listing that the run itself stored a message under the name, so that the
 // name's appearance needs no look at the entry.
 void note_own_message(std::string_view base_directory, std::string_view name);
+
+// The names of the program's temporary files (platform_unique_name's pattern) that the
+// kept listing's last full listing of the directory found, so that its leftovers can be
+// looked for without listing it again; false when no listing of it is kept.
+bool temporaries_listed(std::string_view base_directory, std::vector<std::string>& names);
 
 // Forgets every kept listing and ends the watches.
 void forget_kept_listings();

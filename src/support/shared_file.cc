@@ -176,9 +176,16 @@ uint16_t erase_own_file(DiskFile& file) {
   return platform_delete_if_file(file.path, file.handle);
 }
 
+namespace {
+constexpr int64_t kStaleAfterSeconds = 3600;
+}  // namespace
+
 void remove_stale_temporaries(std::string_view directory) {
-  constexpr int64_t kStaleAfterSeconds = 3600;
   (void)platform_remove_stale_temporaries(directory, kStaleAfterSeconds);
+}
+
+void remove_stale_temporaries(std::string_view directory, const std::vector<std::string>& names) {
+  (void)platform_remove_stale_temporaries(directory, names, kStaleAfterSeconds);
 }
 
 uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length) {

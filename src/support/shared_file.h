@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/platform.h"
 
@@ -80,6 +81,8 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 // Removes the program's own temporary files older than an hour in the directory: those
 // that a run stopped before it could remove them.
 void remove_stale_temporaries(std::string_view directory);
+// The same among the names a listing of the directory found.
+void remove_stale_temporaries(std::string_view directory, const std::vector<std::string>& names);
 
 [[nodiscard]] uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length);
 [[nodiscard]] uint16_t unlock_region(DiskFile& file, int64_t offset, int64_t length);

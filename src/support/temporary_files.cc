@@ -259,7 +259,22 @@ uint16_t platform_delete_if_file(std::string_view dos_path, int fd) {
 
 namespace {
 
-// A name unique_name makes: the prefix and six letters or digits, nothing else.
+// Removes the entry when it is a leftover: this user's own regular file of the pattern,
+// left long enough ago that no running save can still be writing it.
+bool remove_if_stale(int dir_fd, const char* name, time_t now, uid_t self, int64_t age_seconds) {
+  struct stat st;
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != self || st.st_mtime > now - age_seconds) return false;
+  return unlinkat(dir_fd, name, 0) == 0;
+}
+
+int open_directory(std::string_view dos_directory) {
+  const std::string native = native_path(dos_directory);
+  return ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
 bool is_temporary_name(std::string_view name) {
   const std::string_view prefix = kTemporaryPrefix;
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
@@ -267,12 +282,8 @@ bool is_temporary_name(std::string_view name) {
                      [](char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); });
 }
 
-}  // namespace
-
 int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t age_seconds) {
-  const std::string native = native_path(dos_directory);
-  const int dir_fd =
-      ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir_fd = open_directory(dos_directory);
   if (dir_fd < 0) return 0;
   DIR* dir = fdopendir(dir_fd);
   if (dir == nullptr) {
@@ -283,15 +294,29 @@ int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t ag
   const uid_t self = geteuid();
   int removed = 0;
   while (const dirent* entry = readdir(dir)) {
-    if (!is_temporary_name(entry->d_name)) continue;
-    struct stat st;
-    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Only this user's own regular files of that name, left long enough ago that no
-    // running save can still be writing them.
-    if (!S_ISREG(st.st_mode) || st.st_uid != self || st.st_mtime > now - age_seconds) continue;
-    if (unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+    if (is_temporary_name(entry->d_name) &&
+        remove_if_stale(dir_fd, entry->d_name, now, self, age_seconds)) {
+      ++removed;
+    }
   }
   closedir(dir);
+  return removed;
+}
+
+int platform_remove_stale_temporaries(std::string_view dos_directory,
+                                      const std::vector<std::string>& names, int64_t age_seconds) {
+  if (names.empty()) return 0;
+  const int dir_fd = open_directory(dos_directory);
+  if (dir_fd < 0) return 0;
+  const time_t now = time(nullptr);
+  const uid_t self = geteuid();
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (is_temporary_name(name) && remove_if_stale(dir_fd, name.c_str(), now, self, age_seconds)) {
+      ++removed;
+    }
+  }
+  ::close(dir_fd);
   return removed;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelp {
 
@@ -40,6 +41,12 @@ uint16_t platform_delete_if_file(std::string_view dos_path, int fd);
 // least age_seconds ago; links, directories and other users' files are left alone. Gives
 // how many were removed.
 int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t age_seconds);
+// The same for the names a listing of the directory found (other names are passed over),
+// where the caller has listed it already.
+int platform_remove_stale_temporaries(std::string_view dos_directory,
+                                      const std::vector<std::string>& names, int64_t age_seconds);
+// Whether the name is one platform_unique_name makes.
+bool is_temporary_name(std::string_view name);
 // Creates an unnamed read/write file in the directory (O_TMPFILE): it has no name until
 // platform_link_unnamed gives it one, so nothing of it is left if the program ends
 // before. False, and nothing made, when the file system or the system cannot do that

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "msg_dir_test_util.h"
 #include "msgdir/msg_dir_listing.h"
 #include "support/platform_faults.h"
+#include "support/temporary_files.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -275,6 +277,29 @@ TEST_F(KeptListingTest, DirectoryReachedByTwoPathsKeepsBothExact) {
   EXPECT_EQ(post(dir_.path()), 11);
   expect_as_listed(dir_.path());
   expect_as_listed(other_path);
+}
+
+// The first save in a directory removes the program's leftover temporary files among the
+// names the kept listing found, without listing the directory a second time; where no
+// listing is kept it looks for them itself.
+TEST_F(KeptListingTest, LeftoversAreFoundByTheKeptListing) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched);
+    TearDown();
+    TempDir dir;
+    platform_faults().watch_refused = !watched;
+    const std::string old_file = dir.file(std::string(kTemporaryPrefix) + "aB3dE5");
+    const std::string new_file = dir.file(std::string(kTemporaryPrefix) + "xY7zW9");
+    testing::write_file(old_file, "left by a stopped run");
+    testing::write_file(new_file, "a save under way");
+    const struct timespec two_hours_ago[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, old_file.c_str(), two_hours_ago, 0), 0);
+    const uint64_t listed_before = directory_listings_read();
+    EXPECT_EQ(post(dir.path()), 2);
+    EXPECT_EQ(directory_listings_read(), listed_before + 1);
+    EXPECT_FALSE(testing::path_exists(old_file));
+    EXPECT_TRUE(testing::path_exists(new_file));
+  }
 }
 
 // A child process starts its own listing; the parent's, fed by its own queue, still sees
