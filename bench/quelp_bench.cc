@@ -24,6 +24,12 @@
 #include "jam/jam_message_header.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/msg_dir_listing.h"
+#include "squish/squish_base.h"
+#include "squish/squish_base_header.h"
+#include "squish/squish_frame_header.h"
+#include "squish/squish_hash.h"
+#include "squish/squish_index_record.h"
+#include "squish/squish_message_header.h"
 
 namespace {
 
@@ -58,11 +64,12 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-quelp::OutgoingMessage sample_message(const std::string& base_path, bool netmail, bool jam) {
+quelp::OutgoingMessage sample_message(const std::string& base_path, bool netmail,
+                                      quelp::BaseKind kind) {
   quelp::OutgoingMessage m;
   m.send_today = true;
   m.is_netmail = netmail;
-  m.kind = jam ? quelp::BaseKind::kJam : quelp::BaseKind::kMsgDir;
+  m.kind = kind;
   m.from_name = "Bench Sysop";
   m.orig_address = quelp::FidoAddress{2, 280, 5555, 0};
   m.to_name = "All";
@@ -97,7 +104,7 @@ void BM_MsgDirSave(benchmark::State& state) {
   // Stored messages of the usual size: a header and a short text.
   const std::vector<uint8_t> stored(400, 0x20);
   for (int n = 1; n <= existing; ++n) write_bytes(area + "/" + std::to_string(n) + ".msg", stored);
-  const quelp::OutgoingMessage m = sample_message(area + "/", false, false);
+  const quelp::OutgoingMessage m = sample_message(area + "/", false, quelp::BaseKind::kMsgDir);
   const uint64_t listed_before = quelp::directory_listings_read();
   for (auto _ : state) {
     quelp::MsgDirBase base;
@@ -161,7 +168,7 @@ void BM_JamSave(benchmark::State& state) {
   ScratchDir dir;
   const std::string stem = dir.path() + "/echo";
   make_jam_base(stem, existing);
-  const quelp::OutgoingMessage m = sample_message(stem, false, true);
+  const quelp::OutgoingMessage m = sample_message(stem, false, quelp::BaseKind::kJam);
   for (auto _ : state) {
     quelp::JamBase base;
     if (!post_once(base, m)) {
@@ -171,6 +178,70 @@ void BM_JamSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JamSave)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// --- Squish base -------------------------------------------------------------------
+
+// Writes a Squish base holding `count` messages of a short text each, their frames back
+// to back and linked, one index record each.
+void make_squish_base(const std::string& stem, uint32_t count) {
+  using namespace quelp;
+  const std::string text = "A line of text as a canned message carries it.\r";
+  const uint32_t length = static_cast<uint32_t>(squish_message_header_layout::kSize + text.size());
+  const uint32_t frame_size = static_cast<uint32_t>(squish_frame_header_layout::kSize) + length;
+  SquishBaseHeader base_header = new_squish_base_header("echo");
+  std::vector<uint8_t> data_file(squish_base_header_layout::kSize);
+  std::vector<uint8_t> index_file;
+  data_file.reserve(data_file.size() + size_t{count} * frame_size);
+  index_file.reserve(size_t{count} * squish_index_record_layout::kSize);
+  for (uint32_t n = 0; n < count; ++n) {
+    const uint32_t at = static_cast<uint32_t>(data_file.size());
+    SquishFrameHeader frame{kSquishFrameId,
+                            n + 1 < count ? at + frame_size : 0,
+                            n > 0 ? at - frame_size : 0,
+                            length,
+                            length,
+                            0,
+                            kSquishFrameNormal,
+                            0};
+    SquishMessageHeader h;
+    h.attribute = kSquishAttrLocal | kSquishAttrUid;
+    h.to = "All";
+    h.uid = base_header.uid++;
+    std::array<uint8_t, squish_frame_header_layout::kSize> frame_bytes{};
+    std::array<uint8_t, squish_message_header_layout::kSize> header_bytes{};
+    encode_squish_frame_header(frame, frame_bytes);
+    encode_squish_message_header(h, header_bytes);
+    data_file.insert(data_file.end(), frame_bytes.begin(), frame_bytes.end());
+    data_file.insert(data_file.end(), header_bytes.begin(), header_bytes.end());
+    data_file.insert(data_file.end(), text.begin(), text.end());
+    std::array<uint8_t, squish_index_record_layout::kSize> index{};
+    encode_squish_index_record(SquishIndexRecord{at, h.uid, squish_name_hash("All")}, index);
+    index_file.insert(index_file.end(), index.begin(), index.end());
+    if (n == 0) base_header.begin_frame = at;
+    base_header.last_frame = at;
+  }
+  base_header.num_msg = base_header.high_msg = count;
+  base_header.end_frame = static_cast<uint32_t>(data_file.size());
+  encode_squish_base_header(base_header, data_file);
+  write_bytes(stem + ".sqd", data_file);
+  write_bytes(stem + ".sqi", index_file);
+}
+
+void BM_SquishSave(benchmark::State& state) {
+  const uint32_t existing = static_cast<uint32_t>(state.range(0));
+  ScratchDir dir;
+  const std::string stem = dir.path() + "/echo";
+  make_squish_base(stem, existing);
+  const quelp::OutgoingMessage m = sample_message(stem, false, quelp::BaseKind::kSquish);
+  for (auto _ : state) {
+    quelp::SquishBase base;
+    if (!post_once(base, m)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SquishSave)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // --- Configuration -----------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 # Runs the real program on generated setups and prints what a message costs it: system
 # calls per message by kind (net of a run that posts nothing), the bytes it reads of the
 # configuration and of the area list against their sizes, and the time per message with
-# and without fsync (eatmydata), and in a *.MSG area holding many messages against an empty
-# one.
+# and without fsync (eatmydata), a JAM area's against a Squish area's, and in a *.MSG
+# area holding many messages against an empty one.
 #   syscalls.sh <path-to-quelp> [messages] [stored]
 # messages: how many the runs post (255); stored: how many messages the well-filled *.MSG
 # area holds (10000).
@@ -46,6 +46,19 @@ make_bases() {
   : >host/msgs/echo.jdt
   : >host/msgs/echo.jdx
   : >host/msgs/echo.jlr
+  # An empty Squish base: the 256-byte base header (next unique id 1, frames to start at
+  # 256, frame headers of 28 bytes) and an empty index.
+  {
+    printf '\000\001\000\000'
+    head -c 16 /dev/zero
+    u32le 1
+    head -c 96 /dev/zero
+    u32le 256
+    head -c 6 /dev/zero
+    printf '\034\000'
+    head -c 124 /dev/zero
+  } >host/msgs/squish.sqd
+  : >host/msgs/squish.sqi
   local i
   for ((i = 1; i <= ${1:-0}; i++)); do printf '%0400d' 0 >"host/msgs/local/$i.msg"; done
 }
@@ -57,6 +70,7 @@ mkdir -p host
   for ((i = 1; i <= 98; i++)); do printf 'msgs/other%03d  OTHER.%03d  *.MSG  area %d\n' "$i" "$i" "$i"; done
   echo "msgs/local      LOCAL      *.MSG  local area"
   echo "msgs/echo       ECHO       JAM    echo area"
+  echo "msgs/squish     SQUISH     Squish squish area"
 } >host/TM.BBS
 
 # write_config FILE NUMMSGS AREA... : one section per message, the areas taken in turn.
@@ -106,6 +120,7 @@ echo "== system calls per message ($count messages, net of a run posting none)"
 per_message "netmail (*.MSG)" "$count" NETMAIL
 per_message "*.MSG area" "$count" LOCAL
 per_message "JAM area" "$count" ECHO
+per_message "Squish area" "$count" SQUISH
 per_message "*.MSG, $stored stored" "$count" LOCAL "$stored"
 
 echo "== bytes read per run ($count messages: netmail, *.MSG and JAM in turn)"
@@ -182,3 +197,15 @@ if command -v eatmydata >/dev/null; then
 else
   echo "without fsync: eatmydata not installed"
 fi
+held=0
+
+echo "== JAM against Squish (time per message, $count messages each, best of five, net of a run posting none)"
+for pair in "JAM:ECHO" "Squish:SQUISH"; do
+  label=${pair%%:*} area=${pair#*:}
+  write_config one.cfg "$count" "$area"
+  write_config none.cfg 0 "$area"
+  full=$(run_ms one.cfg)
+  none=$(run_ms none.cfg)
+  awk -v l="$label" -v f="$full" -v z="$none" -v n="$count" \
+    'BEGIN { printf "%-7s %.3f ms per message (run %.1f ms)\n", l, (f - z) / n, f }'
+done

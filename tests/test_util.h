@@ -6,7 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "support/shared_file.h"
+
 namespace quelp::testing {
+
+// While it lives, the shared file layer repeats refused steps `count` times with pauses
+// of delay_ms between lock attempts.
+class ScopedRetries {
+ public:
+  ScopedRetries(uint16_t count, uint16_t delay_ms) : count_(retry_count), delay_(retry_delay_ms) {
+    retry_count = count;
+    retry_delay_ms = delay_ms;
+  }
+  ~ScopedRetries() {
+    retry_count = count_;
+    retry_delay_ms = delay_;
+  }
+
+ private:
+  uint16_t count_, delay_;
+};
 
 // The fixed clock of the tests that run the program at a faked time (the `when` of
 // run_quelp): a Monday, 2024-03-04 10:00:00 UTC.

@@ -5,6 +5,8 @@
 
 #include "jam/jam_base.h"
 #include "jam/jam_files.h"
+#include "squish/squish_base.h"
+#include "squish/squish_files.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 
@@ -14,6 +16,9 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kJamExtensions = {
     kJamHeaderExtension, kJamTextExtension, kJamIndexExtension, kJamLastReadExtension};
+// The last-read file too: whatever of a base is there already, nothing is made beside it.
+constexpr std::array<std::string_view, 3> kSquishExtensions = {
+    kSquishDataExtension, kSquishIndexExtension, kSquishLastReadExtension};
 constexpr uint8_t kAnyEntry =
     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive;
 
@@ -60,6 +65,12 @@ NewBaseObstacle new_base_obstacle(BaseKind kind, const std::string& path) {
         if (entry_exists(name)) obstacle.existing.push_back(native_path(name));
       }
       break;
+    case BaseKind::kSquish:
+      for (std::string_view extension : kSquishExtensions) {
+        const std::string name = squish_file_name(path, extension);
+        if (entry_exists(name)) obstacle.existing.push_back(native_path(name));
+      }
+      break;
   }
   const std::string holder = holding_directory(entry);
   if (obstacle.existing.empty() && !directory_exists(holder)) {
@@ -77,6 +88,11 @@ uint16_t make_new_base(BaseKind kind, const std::string& path) {
       base.set_base_path(path);
       return base.create_base(0, 0);
     }
+    case BaseKind::kSquish: {
+      SquishBase base;
+      base.set_base_path(path);
+      return base.create_base(0, 0);
+    }
   }
   return kDosAccessDenied;
 }
@@ -87,6 +103,8 @@ std::string new_base_files_text(BaseKind kind) {
       return "";
     case BaseKind::kJam:
       return " (.jhr .jdt .jdx .jlr)";
+    case BaseKind::kSquish:
+      return " (.sqd .sqi)";
   }
   return "";
 }

@@ -1,5 +1,5 @@
 // Making an empty base of a kind at a path, and telling beforehand whether one could be
-// made: a JAM base through the base's own creation, a *.MSG directory through the
+// made: a JAM or Squish base through the base's own creation, a *.MSG directory through the
 // platform. An existing base, or any part of one, is never touched.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 namespace quelp {
 
-// What keeps a base from being made at a path (a *.MSG directory, or a JAM base's stem).
+// What keeps a base from being made at a path (a *.MSG directory, or a JAM or Squish
+// base's stem).
 struct NewBaseObstacle {
   std::vector<std::string> existing;  // the base's entries already there, as on disk
   std::string missing_directory;      // the directory that would hold it, when missing
@@ -21,7 +22,8 @@ struct NewBaseObstacle {
 // Looks without changing anything; the holding directory is never made.
 NewBaseObstacle new_base_obstacle(BaseKind kind, const std::string& path);
 
-// Makes the base: the four files of an empty JAM base, or the directory. DOS code; 80 when
+// Makes the base: the four files of an empty JAM base, the data file and empty index of
+// a Squish base, or the directory. DOS code; 80 when
 // something came to be there meanwhile.
 uint16_t make_new_base(BaseKind kind, const std::string& path);
 

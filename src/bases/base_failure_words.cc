@@ -1,11 +1,13 @@
 // Reasons in words, per kind of base.
 #include "bases/base_failure_words.h"
 
-#include <array>
+#include <span>
 
 #include "jam/jam_base.h"
 #include "jam/jam_files.h"
 #include "msgdir/msg_dir_base.h"
+#include "squish/squish_base.h"
+#include "squish/squish_files.h"
 #include "support/dos_words.h"
 #include "support/platform.h"
 
@@ -38,6 +40,14 @@ constexpr CodeWords kJamSaveWords[] = {
     {kJamNoMessage, "no message was started"},
 };
 
+// The Squish base's own codes as save_message gives them.
+constexpr CodeWords kSquishSaveWords[] = {
+    {kSquishLockFailed, "access denied, or the base lock could not be taken"},
+    {kSquishInvalidData, "the base holds invalid data"},
+    {kSquishBaseFull, "the base is full: its 32-bit offsets or message counts are used up"},
+    {kSquishNoMessage, "no message was started"},
+};
+
 template <size_t N>
 std::string words_or_dos(const CodeWords (&table)[N], uint16_t code) {
   for (const CodeWords& entry : table) {
@@ -46,15 +56,33 @@ std::string words_or_dos(const CodeWords (&table)[N], uint16_t code) {
   return dos_code_words(code);
 }
 
-struct JamPart {
+struct StemPart {
   std::string_view extension;
   std::string_view name;  // as the reasons call the file
 };
 
 // The files open_base opens, in its order; the last-read file is not needed to post.
-constexpr std::array<JamPart, 3> kJamParts = {{{kJamHeaderExtension, "header file"},
-                                               {kJamTextExtension, "text file"},
-                                               {kJamIndexExtension, "index file"}}};
+constexpr StemPart kJamParts[] = {{kJamHeaderExtension, "header file"},
+                                  {kJamTextExtension, "text file"},
+                                  {kJamIndexExtension, "index file"}};
+constexpr StemPart kSquishParts[] = {{kSquishDataExtension, "data file"},
+                                     {kSquishIndexExtension, "index file"}};
+
+std::span<const StemPart> parts_of(BaseKind kind) {
+  switch (kind) {
+    case BaseKind::kJam:
+      return kJamParts;
+    case BaseKind::kSquish:
+      return kSquishParts;
+    case BaseKind::kMsgDir:
+      break;
+  }
+  return {};
+}
+
+std::string part_file(std::string_view stem, const StemPart& part) {
+  return std::string(stem) + std::string(part.extension);
+}
 
 bool is_regular_file(const std::string& path) {
   for (const FoundEntry& entry : platform_find_as_written(path, kAttrReadOnly | kAttrArchive)) {
@@ -65,20 +93,20 @@ bool is_regular_file(const std::string& path) {
 
 }  // namespace
 
-std::optional<BaseProblem> jam_files_not_regular(std::string_view stem) {
-  for (const JamPart& part : kJamParts) {
-    if (!is_regular_file(jam_file_name(stem, part.extension))) {
+std::optional<BaseProblem> stem_files_not_regular(BaseKind kind, std::string_view stem) {
+  for (const StemPart& part : parts_of(kind)) {
+    if (!is_regular_file(part_file(stem, part))) {
       return BaseProblem{kDosNotRegularFile, std::string(part.name) + " is not a regular file"};
     }
   }
   return std::nullopt;
 }
 
-std::optional<BaseProblem> jam_files_problem(std::string_view stem, bool for_writing,
-                                             bool* exists) {
+std::optional<BaseProblem> stem_files_problem(BaseKind kind, std::string_view stem,
+                                              bool for_writing, bool* exists) {
   if (exists != nullptr) *exists = true;
-  for (const JamPart& part : kJamParts) {
-    const uint16_t code = platform_check_access(jam_file_name(stem, part.extension), for_writing);
+  for (const StemPart& part : parts_of(kind)) {
+    const uint16_t code = platform_check_access(part_file(stem, part), for_writing);
     if (code == 0) continue;
     const bool missing = code == kDosFileNotFound || code == kDosPathNotFound;
     if (missing && exists != nullptr) *exists = false;
@@ -96,11 +124,15 @@ std::string open_failure_words(BaseKind kind, std::string_view path, uint16_t co
     case BaseKind::kMsgDir:
       return words_or_dos(kMsgDirWords, code);
     case BaseKind::kJam:
+    case BaseKind::kSquish:
       if (code == kDosFileNotFound) {
         // open_base gives the same code for each of the files it opens: name the one
         // missing.
-        const std::optional<BaseProblem> problem = jam_files_problem(path, false);
-        return problem ? problem->words : std::string("header file not found");
+        const std::optional<BaseProblem> problem = stem_files_problem(kind, path, false);
+        return problem ? problem->words : std::string(parts_of(kind).front().name) + " not found";
+      }
+      if (kind == BaseKind::kSquish && code == kSquishInvalidData) {
+        return "the data file holds no Squish base header";
       }
       return dos_code_words(code);
   }
@@ -113,6 +145,8 @@ std::string save_failure_words(BaseKind kind, uint16_t code) {
       return words_or_dos(kMsgDirWords, code);
     case BaseKind::kJam:
       return words_or_dos(kJamSaveWords, code);
+    case BaseKind::kSquish:
+      return words_or_dos(kSquishSaveWords, code);
   }
   return dos_code_words(code);
 }

@@ -18,19 +18,20 @@ struct BaseProblem {
   std::string words;
 };
 
-// Why open_base failed with the code, for the kind of base at the path. For a JAM base
-// that lacks one of its files, the file is named ("text file not found").
+// Why open_base failed with the code, for the kind of base at the path. For a JAM or a
+// Squish base that lacks one of its files, the file is named ("text file not found").
 std::string open_failure_words(BaseKind kind, std::string_view path, uint16_t code);
 // Why save_message failed with the code, for the kind of base.
 std::string save_failure_words(BaseKind kind, uint16_t code);
 
-// Why a JAM base's header, text or index file could not be opened for reading (and
-// writing), in open_base's order ("text file not found", "path not found"); none when
-// all three could. exists, when given, tells whether all three are there.
-std::optional<BaseProblem> jam_files_problem(std::string_view stem, bool for_writing,
-                                             bool* exists = nullptr);
-// The first of those three files that is not a regular file (a FIFO, a device, a
-// directory), as "text file is not a regular file"; none when all three are.
-std::optional<BaseProblem> jam_files_not_regular(std::string_view stem);
+// Why one of the files a JAM base (header, text, index) or a Squish base (data, index)
+// opens could not be opened for reading (and writing), in open_base's order ("text file
+// not found", "path not found"); none when all could. exists, when given, tells whether
+// all are there.
+std::optional<BaseProblem> stem_files_problem(BaseKind kind, std::string_view stem,
+                                              bool for_writing, bool* exists = nullptr);
+// The first of those files that is not a regular file (a FIFO, a device, a directory),
+// as "text file is not a regular file"; none when all are.
+std::optional<BaseProblem> stem_files_not_regular(BaseKind kind, std::string_view stem);
 
 }  // namespace quelp

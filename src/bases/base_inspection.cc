@@ -10,19 +10,20 @@ namespace quelp {
 
 namespace {
 
-BaseInspection inspect_jam_base(const BaseLocation& location) {
+// A JAM or a Squish base: its files, then its own opening.
+BaseInspection inspect_stem_base(const BaseLocation& location) {
   BaseInspection result;
-  result.problem = jam_files_problem(location.path, true, &result.exists);
+  result.problem = stem_files_problem(location.kind, location.path, true, &result.exists);
   // Opened below: a FIFO or a device there would hold the preview up.
-  if (!result.problem) result.problem = jam_files_not_regular(location.path);
+  if (!result.problem) result.problem = stem_files_not_regular(location.kind, location.path);
   if (!result.problem) {
     // The base's own opening, read-only: it reads and checks the base header as the
     // run's opening does, and fails the same way (a header file too short to hold one).
     std::unique_ptr<MessageBase> base =
-        make_base(BaseKind::kJam, location.path, BaseAccess::kReadOnly);
+        make_base(location.kind, location.path, BaseAccess::kReadOnly);
     const uint16_t code = base->open_base();
     if (code != 0) {
-      result.problem = BaseProblem{code, open_failure_words(BaseKind::kJam, location.path, code)};
+      result.problem = BaseProblem{code, open_failure_words(location.kind, location.path, code)};
     }
   }
   result.writable = !result.problem;
@@ -66,7 +67,8 @@ BaseInspection inspect_base(const BaseLocation& base, int32_t numbers_before) {
     case BaseKind::kMsgDir:
       return inspect_msg_dir(base, numbers_before);
     case BaseKind::kJam:
-      return inspect_jam_base(base);
+    case BaseKind::kSquish:
+      return inspect_stem_base(base);
   }
   return {};
 }

@@ -14,16 +14,19 @@ namespace quelp {
 enum class BaseKind {
   kMsgDir,  // a directory of numbered *.MSG files
   kJam,     // a JAM base: the stem's .jhr, .jdt, .jdx (and .jlr) files
+  kSquish,  // a Squish base: the stem's .sqd and .sqi (and .sql) files
 };
 
-// "*.msg directory", "JAM base"; for the netmail directory "netmail directory".
+// "*.msg directory", "JAM base", "Squish base"; for the netmail directory "netmail
+// directory".
 std::string_view base_kind_name(BaseKind kind, bool is_netmail = false);
 // The kind in a sentence about what it keeps: "a *.msg base", "a JAM base".
 std::string_view base_kind_phrase(BaseKind kind);
 // How many bytes of a subject the kind's message header keeps.
 size_t kept_subject_length(BaseKind kind);
-// Whether the kind writes a netmail's INTL, FMPT and TOPT lines into its text (a *.MSG
-// directory) rather than keeping the addresses in its header (a JAM base).
+// Whether the kind writes a netmail's INTL, FMPT and TOPT lines among its lines (a *.MSG
+// directory into its text, a Squish base into its control information) rather than
+// keeping the addresses in its header alone (a JAM base).
 bool keeps_address_lines_in_text(BaseKind kind);
 // The extension of the file that names a base of the kind in a path typed on the command
 // line (".jhr" for a JAM base); empty for a kind that is a directory.

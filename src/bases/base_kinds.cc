@@ -5,6 +5,8 @@
 #include "jam/jam_base_state.h"
 #include "jam/jam_files.h"
 #include "msgdir/stored_message.h"
+#include "squish/squish_base_state.h"
+#include "squish/squish_files.h"
 
 namespace quelp {
 
@@ -24,9 +26,11 @@ constexpr BaseKindRow kBaseKinds[] = {
     {BaseKind::kMsgDir, "*.msg directory", "a *.msg base", kSubjectMax, true, "", 0},
     {BaseKind::kJam, "JAM base", "a JAM base", jam_limits::kSubject, false, kJamHeaderExtension,
      kJamBasePathLength},
+    {BaseKind::kSquish, "Squish base", "a Squish base", squish_limits::kSubject, true,
+     kSquishDataExtension, 0},
 };
 
-constexpr BaseKind kKindOrder[] = {BaseKind::kMsgDir, BaseKind::kJam};
+constexpr BaseKind kKindOrder[] = {BaseKind::kMsgDir, BaseKind::kJam, BaseKind::kSquish};
 
 char lower_ascii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -51,7 +55,7 @@ const BaseKindRow& row_of(BaseKind kind) {
 }  // namespace
 
 std::string_view base_kind_name(BaseKind kind, bool is_netmail) {
-  if (is_netmail) return "netmail directory";
+  if (is_netmail && kind == BaseKind::kMsgDir) return "netmail directory";
   return row_of(kind).name;
 }
 

@@ -2,6 +2,7 @@
 #include "bases/base_location.h"
 
 #include "jam/jam_files.h"
+#include "squish/squish_files.h"
 #include "support/platform.h"
 #include "support/shared_file.h"
 
@@ -14,6 +15,14 @@ std::string without_trailing_separator(std::string path) {
   return path;
 }
 
+// A stem as it is on disk, resolved through the name of its file with the extension.
+std::string resolved_stem(std::string_view stem, std::string_view written,
+                          std::string_view extension) {
+  const std::string file = disk_path(std::string(stem) + std::string(extension),
+                                     std::string(written) + std::string(extension));
+  return file.substr(0, file.size() - extension.size());
+}
+
 }  // namespace
 
 std::string resolved_base_path(std::string_view path, BaseKind kind, std::string_view written) {
@@ -22,12 +31,11 @@ std::string resolved_base_path(std::string_view path, BaseKind kind, std::string
     case BaseKind::kMsgDir:
       return without_trailing_separator(
           disk_path(std::string(path) + "/", std::string(written) + "/"));
-    case BaseKind::kJam: {
+    case BaseKind::kJam:
       // The stem is no file of its own: it resolves through the header file's name.
-      const std::string header = disk_path(jam_file_name(path, kJamHeaderExtension),
-                                           jam_file_name(written, kJamHeaderExtension));
-      return header.substr(0, header.size() - kJamHeaderExtension.size());
-    }
+      return resolved_stem(path, written, kJamHeaderExtension);
+    case BaseKind::kSquish:
+      return resolved_stem(path, written, kSquishDataExtension);
   }
   return std::string(path);
 }
@@ -42,6 +50,7 @@ std::string base_text(const BaseLocation& base) {
 
 std::optional<BaseKind> kind_of_base_at(std::string_view path) {
   if (file_exists(jam_file_name(path, kJamHeaderExtension))) return BaseKind::kJam;
+  if (file_exists(squish_file_name(path, kSquishDataExtension))) return BaseKind::kSquish;
   if (!path.empty() && file_exists(std::string(path) + (path.back() == '/' ? "" : "/") + "Nul")) {
     return BaseKind::kMsgDir;
   }

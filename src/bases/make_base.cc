@@ -3,6 +3,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "squish/squish_base.h"
 
 namespace quelp {
 
@@ -20,6 +21,12 @@ std::unique_ptr<MessageBase> make_base(BaseKind kind, std::string_view path, Bas
       auto jam = std::make_unique<JamBase>();
       if (read_only) jam->set_read_only(true);
       base = std::move(jam);
+      break;
+    }
+    case BaseKind::kSquish: {
+      auto squish = std::make_unique<SquishBase>();
+      if (read_only) squish->set_read_only(true);
+      base = std::move(squish);
       break;
     }
   }

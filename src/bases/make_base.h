@@ -1,5 +1,5 @@
 // Making the message base object of a kind for a path: the one place that picks the
-// implementation (MsgDirBase, JamBase) for a kind.
+// implementation (MsgDirBase, JamBase, SquishBase) for a kind.
 #pragma once
 
 #include <memory>

@@ -8,8 +8,8 @@
 
 namespace quelp {
 
-// A type text that contains "JAM" (in any case) is a JAM base; any other a *.MSG
-// directory.
+// A type text that contains "JAM" (in any case) is a JAM base, one that contains
+// "SQUISH" and not "JAM" a Squish base; any other a *.MSG directory.
 BaseKind base_kind_of_area_type(std::string_view type_text);
 
 }  // namespace quelp

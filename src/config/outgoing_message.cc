@@ -21,6 +21,18 @@ std::string field(std::string_view text) {
   return cut_text(text, kOutgoingTextLength);
 }
 
+// The path with its last component in lower case. The tossers open a Squish base by its
+// stem exactly, with lower-case extensions; the area list's words carry no case a tosser
+// would have chosen, so a base made for it is named in lower case, as the tossers make
+// theirs.
+std::string with_lower_case_name(std::string path) {
+  const size_t separator = path.find_last_of("\\/");
+  for (size_t i = separator == std::string::npos ? 0 : separator + 1; i < path.size(); ++i) {
+    path[i] = to_lower_char(path[i]);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& settings,
@@ -54,6 +66,9 @@ std::optional<IoFailure> prepare_outgoing_message(const GeneralSettings& setting
     message.base_path = field(area_base_path(settings.host_path, area_path));
     message.base_path_as_written = field(area_base_path(settings.host_path, written_path));
     message.kind = base_kind_of_area_type(type);
+    if (message.kind == BaseKind::kSquish) {
+      message.base_path_as_written = with_lower_case_name(message.base_path_as_written);
+    }
     message.area_missing = area_path.empty();
   }
 

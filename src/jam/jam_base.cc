@@ -9,6 +9,7 @@
 #include "jam/jam_files.h"
 #include "jam/jam_io.h"
 #include "support/date_time.h"
+#include "support/new_files.h"
 #include "support/shared_file.h"
 
 namespace quelp {
@@ -85,41 +86,16 @@ uint16_t JamBase::close_base() {
 
 uint16_t JamBase::create_base(uint16_t, uint16_t) {
   const std::string& stem = state_->base_path;
-  constexpr std::array<std::string_view, 4> kExtensions = {
-      kJamHeaderExtension, kJamLastReadExtension, kJamTextExtension, kJamIndexExtension};
-  // A fresh header beside existing files would lose their counters and first message
-  // number, or leave stale index records and texts behind: any of the four refuses.
-  for (std::string_view extension : kExtensions) {
-    if (file_exists(jam_file_name(stem, extension))) return kDosFileExists;
-  }
-  const size_t separator = stem.find_last_of("\\/");
-  if (separator != std::string::npos && separator > 0) make_path(stem.substr(0, separator + 1));
-
   std::array<uint8_t, jam_base_header_layout::kSize> block{};
   encode_jam_base_header(new_jam_base_header(static_cast<uint32_t>(packed_to_unix(now_packed()))),
                          block);
-  // Each file is made only where its name is still free, so nothing that appeared
-  // meanwhile is emptied; after a failure the files made here are removed again.
-  uint16_t code = 0;
-  size_t made = 0;  // files this call created
-  for (std::string_view extension : kExtensions) {
-    DiskFile file;
-    bind_file_name(file, jam_file_name(stem, extension));
-    code = create_new_file(file, 1);
-    if (code != 0) break;
-    ++made;
-    if (extension == kJamHeaderExtension) {
-      code = shared_write(file, block.data(), static_cast<uint16_t>(block.size()));
-      if (code == 0) code = sync_file(file);
-    }
-    const uint16_t closed = close_file(file);
-    if (code == 0) code = closed;
-    if (code != 0) break;
-  }
-  if (code != 0) {
-    for (size_t i = 0; i < made; ++i) (void)erase_file(jam_file_name(stem, kExtensions[i]));
-  }
-  return code;
+  // A fresh header beside existing files would lose their counters and first message
+  // number, or leave stale index records and texts behind: any of the four refuses.
+  const NewFile files[] = {{jam_file_name(stem, kJamHeaderExtension), block},
+                           {jam_file_name(stem, kJamLastReadExtension), {}},
+                           {jam_file_name(stem, kJamTextExtension), {}},
+                           {jam_file_name(stem, kJamIndexExtension), {}}};
+  return create_new_files(files);
 }
 
 bool JamBase::base_exists() {

@@ -32,5 +32,7 @@ inline constexpr uint16_t kBaseNoMessage = 1004;
 // entry than the file written (a link or another file put there by someone else); the
 // message is not stored.
 inline constexpr uint16_t kBaseNotStoredAsWritten = 1005;
+// Squish: delete_message; taking messages out of the base is the packer's work.
+inline constexpr uint16_t kBaseNotSupported = 1006;
 
 }  // namespace quelp

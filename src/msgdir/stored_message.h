@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/netmail_address_lines.h"
 #include "support/date_time.h"
 #include "support/fido_address.h"
 
@@ -117,18 +118,6 @@ int month_number(std::string_view abbreviation);
 // into a date text MM-DD-YY and a time text HH:MM; false when it has none of them.
 bool parse_header_date_field(std::string_view field, std::string& date_text,
                              std::string& time_text);
-
-// Address control lines as written into a netmail body, ^A first, without the line end.
-std::string topt_line(uint16_t point);
-std::string fmpt_line(uint16_t point);
-std::string intl_line(const FidoAddress& dest, const FidoAddress& orig);
-
-enum class AddressSide { kDestination, kOrigin };
-// The address lines a netmail's text gets when one of its addresses is set, the other
-// as set so far: TOPT (for the destination) or FMPT (for the origin) when that address
-// is a point, then INTL once the other address has a zone.
-std::vector<std::string> netmail_address_lines(AddressSide side, const FidoAddress& dest,
-                                               const FidoAddress& orig);
 
 inline bool is_message_number(int32_t number) {
   return number >= kLowestMessageNumber && number <= kHighestMessageNumber;

@@ -6,7 +6,7 @@
 #include "run/command_line.h"
 #include "support/process.h"
 #include "tools/preview/preview_date.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 
@@ -73,7 +73,7 @@ constexpr ToolOption kToolOptions[] = {
      .setting = &ToolOptions::all},
     {.flag = "--create",
      .value_names = "AREA|PATH",
-     .help = "make an empty base for an area, or at PATH.jhr (JAM) or PATH/",
+     .help = "make an empty base for an area, or at PATH.jhr, PATH.sqd or PATH/",
      .entry = run_create,
      .values = {&ToolOptions::target}},
     {.flag = "--calendar",

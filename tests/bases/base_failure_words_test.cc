@@ -6,6 +6,7 @@
 
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "squish/squish_base.h"
 #include "support/platform.h"
 #include "test_util.h"
 
@@ -18,6 +19,7 @@ using testing::write_file;
 TEST(BaseFailureWordsTest, CodesOfEachBase) {
   constexpr BaseKind msg = BaseKind::kMsgDir;
   constexpr BaseKind jam = BaseKind::kJam;
+  constexpr BaseKind squish = BaseKind::kSquish;
   const struct {
     BaseKind kind;
     bool saving;
@@ -44,6 +46,14 @@ TEST(BaseFailureWordsTest, CodesOfEachBase) {
        "the base is full: its 32-bit offsets or message numbers are used up"},
       {jam, true, kJamNoMessage, "no message was started"},
       {jam, true, kDosDiskFull, "no space left on device"},
+      {squish, false, kDosPathNotFound, "path not found"},
+      {squish, false, kSquishInvalidData, "the data file holds no Squish base header"},
+      {squish, true, kSquishLockFailed, "access denied, or the base lock could not be taken"},
+      {squish, true, kSquishInvalidData, "the base holds invalid data"},
+      {squish, true, kSquishBaseFull,
+       "the base is full: its 32-bit offsets or message counts are used up"},
+      {squish, true, kSquishNoMessage, "no message was started"},
+      {squish, true, kDosDiskFull, "no space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -51,6 +61,14 @@ TEST(BaseFailureWordsTest, CodesOfEachBase) {
         c.saving ? save_failure_words(c.kind, c.code) : open_failure_words(c.kind, "x", c.code),
         c.words);
   }
+}
+
+TEST(BaseFailureWordsTest, MissingSquishFileIsNamed) {
+  TempDir dir;
+  const std::string stem = dir.file("echo");
+  EXPECT_EQ(open_failure_words(BaseKind::kSquish, stem, kDosFileNotFound), "data file not found");
+  write_file(dir.file("echo.sqd"), "");
+  EXPECT_EQ(open_failure_words(BaseKind::kSquish, stem, kDosFileNotFound), "index file not found");
 }
 
 TEST(BaseFailureWordsTest, MissingJamFileIsNamed) {

@@ -20,10 +20,13 @@ TEST(MakeBaseTest, EachKindOpensTheBaseMadeForIt) {
   TempDir dir;
   ASSERT_EQ(make_new_base(BaseKind::kJam, dir.file("echo")), 0);
   ASSERT_EQ(make_new_base(BaseKind::kMsgDir, dir.file("local/")), 0);
+  ASSERT_EQ(make_new_base(BaseKind::kSquish, dir.file("squish")), 0);
   const struct {
     BaseKind kind;
     std::string path;
-  } cases[] = {{BaseKind::kJam, dir.file("echo")}, {BaseKind::kMsgDir, dir.file("local")}};
+  } cases[] = {{BaseKind::kJam, dir.file("echo")},
+               {BaseKind::kMsgDir, dir.file("local")},
+               {BaseKind::kSquish, dir.file("squish")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(kind_of_base_at(c.path), c.kind);
@@ -39,12 +42,14 @@ TEST(MakeBaseTest, EachKindOpensTheBaseMadeForIt) {
   EXPECT_FALSE(
       make_base(BaseKind::kMsgDir, dir.file("echo"), BaseAccess::kReadOnly)->base_exists());
   EXPECT_FALSE(make_base(BaseKind::kJam, dir.file("local"), BaseAccess::kReadOnly)->base_exists());
+  EXPECT_FALSE(
+      make_base(BaseKind::kSquish, dir.file("echo"), BaseAccess::kReadOnly)->base_exists());
   EXPECT_EQ(kind_of_base_at(dir.file("nothing")), std::nullopt);
 }
 
 TEST(MakeBaseTest, ReadOnlyAccessWritesNothing) {
   TempDir dir;
-  for (BaseKind kind : {BaseKind::kJam, BaseKind::kMsgDir}) {
+  for (BaseKind kind : all_base_kinds()) {
     std::unique_ptr<MessageBase> base = make_base(kind, dir.file("absent"), BaseAccess::kReadOnly);
     EXPECT_NE(base->open_base(), 0);
   }
@@ -56,11 +61,15 @@ TEST(MakeBaseTest, NewBaseIsRefusedWhereAPartOfOneIs) {
   testing::write_file(dir.file("echo.jdx"), "");
   const NewBaseObstacle jam = new_base_obstacle(BaseKind::kJam, dir.file("echo"));
   EXPECT_EQ(jam.existing, std::vector<std::string>{dir.file("echo.jdx")});
+  // A Squish base's last-read file alone is part enough.
+  testing::write_file(dir.file("sq.sql"), "");
+  const NewBaseObstacle squish = new_base_obstacle(BaseKind::kSquish, dir.file("sq"));
+  EXPECT_EQ(squish.existing, std::vector<std::string>{dir.file("sq.sql")});
   const NewBaseObstacle dir_in_missing =
       new_base_obstacle(BaseKind::kMsgDir, dir.file("missing/local/"));
   EXPECT_TRUE(dir_in_missing.existing.empty());
   EXPECT_EQ(dir_in_missing.missing_directory, dir.file("missing"));
-  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"echo.jdx"});
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"echo.jdx", "sq.sql"}));
 }
 
 }  // namespace

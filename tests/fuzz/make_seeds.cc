@@ -13,6 +13,7 @@
 #include "jam/jam_base.h"
 #include "msgdir/msg_dir_base.h"
 #include "msgdir/stored_message.h"
+#include "squish/squish_base.h"
 #include "test_util.h"
 
 namespace {
@@ -81,6 +82,21 @@ void jam_seeds(const std::string& scratch, const std::string& out) {
   pack("four-messages");
 }
 
+void squish_seeds(const std::string& scratch, const std::string& out) {
+  const std::string stem = scratch + "/squish";
+  auto pack = [&](const std::string& name) {
+    const std::string sqd = read_file(stem + ".sqd"), sqi = read_file(stem + ".sqi");
+    write_file(out + "/" + name, u16(sqd.size()) + sqd + sqi);
+  };
+  quelp::SquishBase base;
+  base.set_base_path(stem);
+  if (base.create_base(0, 0) != 0 || base.open_base() != 0) exit(1);
+  pack("empty-base");
+  post_all(base);
+  base.close_base();
+  pack("four-messages");
+}
+
 void msg_seeds(const std::string& scratch, const std::string& out) {
   const std::string dir = scratch + "/msgs";
   std::filesystem::create_directory(dir);
@@ -114,7 +130,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string repo = argv[1], corpus = argv[2];
-  for (const char* target : {"config", "area_list", "jam_reader", "msg_reader", "posting"}) {
+  for (const char* target :
+       {"config", "area_list", "jam_reader", "msg_reader", "squish_reader", "posting"}) {
     std::filesystem::create_directories(corpus + "/" + target);
   }
   const std::string config = read_file(repo + "/examples/QUELP.CFG");
@@ -138,5 +155,6 @@ int main(int argc, char** argv) {
   quelp::testing::TempDir scratch;
   jam_seeds(scratch.path(), corpus + "/jam_reader");
   msg_seeds(scratch.path(), corpus + "/msg_reader");
+  squish_seeds(scratch.path(), corpus + "/squish_reader");
   return 0;
 }

@@ -148,21 +148,6 @@ class WriteCounter {
   int count_ = 0;
 };
 
-class ScopedRetries {
- public:
-  ScopedRetries(uint16_t count, uint16_t delay_ms) : count_(retry_count), delay_(retry_delay_ms) {
-    retry_count = count;
-    retry_delay_ms = delay_ms;
-  }
-  ~ScopedRetries() {
-    retry_count = count_;
-    retry_delay_ms = delay_;
-  }
-
- private:
-  uint16_t count_, delay_;
-};
-
 // Runs the test body with the current directory changed (the spill file goes there).
 class ScopedCwd {
  public:

@@ -67,7 +67,8 @@ const std::string kHelp =
          "  --json              with --list, --read or --calendar: print JSON",
          "  --no-kludges        with --read: leave out the control lines",
          "  --all               with --list: show deleted messages too",
-         "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr (JAM) or PATH/",
+         "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr, PATH.sqd or "
+         "PATH/",
          "  --calendar [YYYY-MM]  each day of the month with the messages due, today marked"});
 const std::string kVersion =
     console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "run/version.h"
+#include "support/version.h"
 #include "test_util.h"
 #include "tool_host.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 namespace {
@@ -281,12 +281,11 @@ TEST(OptionTableTest, TheOptionListOnTheConsole) {
       "  --list AREA|PATH    list the messages of an area's base, or of a "
       "base by its path\n"
       "  --read AREA NUMBER  show one message of an area's base\n"
-      "  --json              with --list, --read or --calendar: print "
-      "JSON\n"
+      "  --json              with --list, --read or --calendar: print JSON\n"
       "  --no-kludges        with --read: leave out the control lines\n"
       "  --all               with --list: show deleted messages too\n"
       "  --create AREA|PATH  make an empty base for an area, or at "
-      "PATH.jhr (JAM) or PATH/\n"
+      "PATH.jhr, PATH.sqd or PATH/\n"
       "  --calendar [YYYY-MM]  each day of the month with the messages due, today marked\n";
   testing::TempDir dir;
   for (const char* arguments :

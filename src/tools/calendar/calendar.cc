@@ -11,7 +11,7 @@
 #include "tools/calendar/calendar_month.h"
 #include "tools/calendar/calendar_view.h"
 #include "tools/preview/preview_date.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 #include "tools/view/view_format.h"
 
 namespace quelp {

@@ -7,7 +7,7 @@
 #include "support/platform.h"
 #include "support/shared_file.h"
 #include "support/text_format.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 

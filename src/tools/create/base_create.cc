@@ -6,7 +6,7 @@
 #include "run/command_line.h"
 #include "support/platform.h"
 #include "support/text_format.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 #include "tools/view/base_target.h"
 
 namespace quelp {

@@ -26,7 +26,7 @@
 #include "tools/preview/dry_run_report.h"
 #include "tools/preview/preview_base.h"
 #include "tools/preview/preview_date.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 
 namespace quelp {
 

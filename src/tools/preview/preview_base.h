@@ -13,7 +13,8 @@ namespace quelp {
 class PreviewBase : public MessageWriter {
  public:
   // adds_address_lines: add the INTL, FMPT and TOPT lines to netmail the way the *.MSG
-  // directory base writes them into the text (a JAM base keeps addresses in its header).
+  // directory base writes them into the text, a Squish base among its control lines (a
+  // JAM base keeps addresses in its header).
   explicit PreviewBase(bool adds_address_lines) : adds_address_lines_(adds_address_lines) {}
 
   // The message's lines in order, control lines beginning with character 1.

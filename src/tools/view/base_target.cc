@@ -94,7 +94,7 @@ std::optional<TargetFailure> resolve_base_target(const ToolOptions& options, Bas
     return std::nullopt;
   }
   return TargetFailure{0, looks_like_path
-                              ? "no *.MSG directory or JAM base at " + disk_path(word)
+                              ? "no *.MSG directory, JAM or Squish base at " + disk_path(word)
                               : "no area " + word + " in the area list, and no base at that path"};
 }
 

@@ -1,5 +1,6 @@
 // Which base --list and --read look into: an area of the configuration's area list (or
-// NETMAIL), resolved as the run resolves it, or a path to a *.MSG directory or JAM base.
+// NETMAIL), resolved as the run resolves it, or a path to a *.MSG directory, a JAM or a
+// Squish base.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct BaseTarget {
   BaseKind kind = BaseKind::kMsgDir;
   bool is_netmail = false;  // the NETMAIL directory of the configuration
   std::string area;         // the area's tag (upper case); empty for a path
-  std::string path;         // the directory, or the JAM base's stem
+  std::string path;         // the directory, or the JAM or Squish base's stem
   std::string new_path;     // the name a base still to be made gets: path in the case the
                             // area list writes it, or as typed
   std::string code_page;    // CODEPAGE of the configuration; empty without one
@@ -25,7 +26,7 @@ struct BaseTarget {
 };
 
 // Whether a word names a path rather than an area tag: it holds a path separator or
-// ends in the file extension that names a base (".jhr").
+// ends in the file extension that names a base (".jhr", ".sqd").
 bool names_a_path(std::string_view word);
 
 // Why no base could be found or opened: the code that told it (the DOS or base code;
@@ -49,8 +50,9 @@ struct TagLookup {
 TagLookup look_up_area_tag(const ToolOptions& options, BaseTarget& target);
 
 // Resolves options.target into target. A word with a path separator, or one ending in
-// ".jhr", is a path; otherwise it is looked up as an area tag when the configuration can
-// be read, and taken as a path when no area has that tag. The failure when nothing fits.
+// ".jhr" or ".sqd", is a path; otherwise it is looked up as an area tag when the
+// configuration can be read, and taken as a path when no area has that tag. The failure
+// when nothing fits.
 [[nodiscard]] std::optional<TargetFailure> resolve_base_target(const ToolOptions& options,
                                                                BaseTarget& target);
 

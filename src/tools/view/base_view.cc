@@ -5,7 +5,7 @@
 #include "config/general_settings.h"
 #include "support/charset.h"
 #include "support/platform.h"
-#include "tools/tools.h"
+#include "tools/tool_entries.h"
 #include "tools/view/base_target.h"
 #include "tools/view/message_view.h"
 #include "tools/view/view_format.h"

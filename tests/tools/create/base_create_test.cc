@@ -126,12 +126,17 @@ TEST_F(BaseCreateTest, PathsSayTheirKind) {
       {"--create host/echo.jhr", 0, "created JAM base host/echo (.jhr .jdt .jdx .jlr)\n", ""},
       {"--create ./Upper.JHR", 0, "created JAM base ./Upper (.jhr .jdt .jdx .jlr)\n", ""},
       {"--create host/dir/", 0, "created *.msg directory host/dir\n", ""},
+      {"--create host/Echo.sqd", 0, "created Squish base host/Echo (.sqd .sqi)\n", ""},
+      {"--create host/Echo.SQD", 1, "",
+       "quelp: not made: the Squish base host/Echo has files already (.sqd .sqi); an existing "
+       "base is never touched\n"},
       {"--create host/plain", 2, "",
        "quelp: which kind of base is host/plain to be? End the path in .jhr for a JAM base "
-       "(host/plain.jhr), or in / for a *.msg directory (host/plain/)\n"},
+       "(host/plain.jhr), in .sqd for a Squish base (host/plain.sqd), or in / for a *.msg "
+       "directory (host/plain/)\n"},
       {"--create NOSUCH", 1, "",
        "quelp: no area NOSUCH in the area list (a path to a new base ends in .jhr for a JAM "
-       "base, or in / for a *.msg directory)\n"},
+       "base, in .sqd for a Squish base, or in / for a *.msg directory)\n"},
       {"none.cfg --create RU.SYSOP", 1, "", "quelp: cannot open configuration file none.cfg\n"},
   };
   for (const auto& c : cases) {
@@ -145,6 +150,11 @@ TEST_F(BaseCreateTest, PathsSayTheirKind) {
   expect_empty_jam_base(dir_.file("Upper"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.file("host/dir")));
   EXPECT_FALSE(path_exists(dir_.file("host/plain")));
+  // The data file's header as the tossers expect it of an empty base, and an empty index.
+  EXPECT_EQ(read_file(dir_.file("host/Echo.sqd")).size(), 256u);
+  EXPECT_EQ(read_file(dir_.file("host/Echo.sqd")).substr(0, 8),
+            std::string("\0\x01\0\0\0\0\0\0", 8));
+  EXPECT_EQ(read_file(dir_.file("host/Echo.sqi")), "");
 }
 
 // The directory gets the mode the user's umask leaves, as any directory the user makes.

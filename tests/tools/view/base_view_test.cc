@@ -538,7 +538,7 @@ TEST_F(BaseViewTest, MissingThingsAreClearErrors) {
     const char* error;
   };
   const Case cases[] = {
-      {"--list nowhere/base", 1, "quelp: no *.MSG directory or JAM base at nowhere/base\n"},
+      {"--list nowhere/base", 1, "quelp: no *.MSG directory, JAM or Squish base at nowhere/base\n"},
       {"--list NOAREA", 1, "quelp: no area NOAREA in the area list, and no base at that path\n"},
       {"--read jam/echo 11", 1, "quelp: no message 11 in JAM base jam/echo\n"},
       {"--read msgs 4", 1, "quelp: no message 4 in *.msg directory msgs\n"},
