@@ -181,6 +181,16 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
     ASSERT_EQ(chown(dir_.path().c_str(), 65534, 65534), 0);
   }
   ASSERT_EQ(chmod(dir_.file("secret.txt").c_str(), 0), 0);
+  // The other user runs a copy of the program: the build tree may lie in a directory that
+  // only root may enter (a fresh clone in a directory made by mktemp -d).
+  std::string binary = QUELP_BINARY;
+  TempDir program_dir;
+  if (root) {
+    ASSERT_EQ(chmod(program_dir.path().c_str(), 0755), 0);
+    binary = program_dir.file("quelp");
+    std::filesystem::copy_file(QUELP_BINARY, binary);
+    ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+  }
   const auto as_user = [&](const std::string& arguments) {
     const std::string prefix =
         root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : std::string();
@@ -188,7 +198,7 @@ TEST_F(PreviewAgreementTest, UnreadableIncludeFileStopsTheRun) {
     result.exit_code = testing::run_command(
         "cd '" + dir_.path() + "' && TZ=UTC NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 " +
             "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 " + prefix + "faketime -f '@" +
-            kFriday + "' '" QUELP_BINARY "' " + arguments,
+            kFriday + "' '" + binary + "' " + arguments,
         &result.output);
     return result;
   };
