@@ -16,5 +16,7 @@ int run_list(const ToolOptions& options);
 int run_read(const ToolOptions& options);
 // --create: an empty base for an area of the area list, or at a path.
 int run_create(const ToolOptions& options);
+// --calendar: a month's days with the messages due on each.
+int run_calendar(const ToolOptions& options);
 
 }  // namespace quelp

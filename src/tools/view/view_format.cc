@@ -128,14 +128,6 @@ std::vector<std::string> read_lines(const MessageView& view, bool show_control) 
   return lines;
 }
 
-#if QUELP_HAVE_JSON
-
-bool json_available() {
-  return true;
-}
-
-namespace {
-
 // The library escapes the C0 controls but writes DEL and the C1 controls (U+0080..U+009F)
 // as they are, for a script to pass on to a terminal; they become \u007f, \u0080... here.
 // Both can only stand inside a string of the dumped text, which is well-formed UTF-8.
@@ -161,7 +153,11 @@ std::string with_controls_escaped(const std::string& dumped) {
   return out;
 }
 
-}  // namespace
+#if QUELP_HAVE_JSON
+
+bool json_available() {
+  return true;
+}
 
 std::string message_json(const MessageView& view, bool with_text, bool show_control) {
   nlohmann::ordered_json object;
