@@ -1,6 +1,7 @@
 // In-process benchmarks of the paths a run spends its time on: saving one message into a
-// *.MSG directory and into a JAM base, empty and well filled, and reading a configuration
-// of 255 message sections. Built only with `make bench`.
+// *.MSG directory (empty and holding 10,000 messages) and into a JAM base, empty and well
+// filled, and reading a configuration of 255 message sections. Built only with
+// `make bench`.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "jam/jam_index_record.h"
 #include "jam/jam_message_header.h"
 #include "msgdir/msg_dir_base.h"
+#include "msgdir/msg_dir_listing.h"
 #include "squish/squish_base.h"
 #include "squish/squish_base_header.h"
 #include "squish/squish_frame_header.h"
@@ -103,6 +105,7 @@ void BM_MsgDirSave(benchmark::State& state) {
   const std::vector<uint8_t> stored(400, 0x20);
   for (int n = 1; n <= existing; ++n) write_bytes(area + "/" + std::to_string(n) + ".msg", stored);
   const quelp::OutgoingMessage m = sample_message(area + "/", false, quelp::BaseKind::kMsgDir);
+  const uint64_t listed_before = quelp::directory_listings_read();
   for (auto _ : state) {
     quelp::MsgDirBase base;
     if (!post_once(base, m)) {
@@ -115,6 +118,10 @@ void BM_MsgDirSave(benchmark::State& state) {
     fs::remove(area + "/" + std::to_string(number) + ".msg");
     state.ResumeTiming();
   }
+  // The saves number from the listing kept for the run: the directory is listed once,
+  // whatever its size, and the time per message stays that of an empty directory.
+  state.counters["listings"] =
+      static_cast<double>(quelp::directory_listings_read() - listed_before);
 }
 BENCHMARK(BM_MsgDirSave)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -262,7 +269,10 @@ void BM_ReadConfiguration(benchmark::State& state) {
   write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   for (auto _ : state) {
     quelp::ConfigFile config;
-    if (config.open(path)) state.SkipWithError("configuration not readable");
+    if (config.open(path).has_value()) {
+      state.SkipWithError("configuration not readable");
+      break;
+    }
     quelp::GeneralSettings settings;
     quelp::read_general_settings(config, settings);
     quelp::MessageDefinition definition;

@@ -2,7 +2,8 @@
 # Runs the real program on generated setups and prints what a message costs it: system
 # calls per message by kind (net of a run that posts nothing), the bytes it reads of the
 # configuration and of the area list against their sizes, and the time per message with
-# and without fsync (eatmydata), and a JAM area's against a Squish area's.
+# and without fsync (eatmydata), a JAM area's against a Squish area's, and in a *.MSG
+# area holding many messages against an empty one.
 #   syscalls.sh <path-to-quelp> [messages] [stored]
 # messages: how many the runs post (255); stored: how many messages the well-filled *.MSG
 # area holds (10000).
@@ -120,7 +121,7 @@ per_message "netmail (*.MSG)" "$count" NETMAIL
 per_message "*.MSG area" "$count" LOCAL
 per_message "JAM area" "$count" ECHO
 per_message "Squish area" "$count" SQUISH
-per_message "*.MSG, $stored stored" $(((count + 9) / 10)) LOCAL "$stored"
+per_message "*.MSG, $stored stored" "$count" LOCAL "$stored"
 
 echo "== bytes read per run ($count messages: netmail, *.MSG and JAM in turn)"
 write_config mixed.cfg "$count" NETMAIL LOCAL ECHO
@@ -133,12 +134,17 @@ for pair in "configuration:mixed.cfg" "area list:TM.BBS"; do
   printf '%-14s %9d bytes read, file %7d bytes, %.1f times its size\n' "$label" "$read_bytes" "$size" "$(awk -v a="$read_bytes" -v b="$size" 'BEGIN { print a / b }')"
 done
 
-# run_ms CONFIG [PREFIX...]: the best of five wall times of a run, in milliseconds.
+# run_ms CONFIG [PREFIX...]: the best of five wall times of a run, in milliseconds, each
+# on fresh bases (the *.MSG area holding $held messages).
+held=0
 run_ms() {
   local config=$1 best="" start end i
   shift
   for ((i = 0; i < 5; i++)); do
-    make_bases
+    make_bases "$held"
+    # The bases' files written back before the clock starts, so that the run does not pay
+    # for the writing of the messages made for it.
+    sync
     start=$(date +%s%N)
     "$@" "$quelp" "$config" /F >/dev/null
     end=$(date +%s%N)
@@ -147,23 +153,51 @@ run_ms() {
   awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e6 }'
 }
 
-# per_message_ms [PREFIX...]: milliseconds per message of the mixed run, net of the run
+# per_message_ms CONFIG [PREFIX...]: milliseconds per message of the run, net of the run
 # posting none.
 per_message_ms() {
-  local full none
-  full=$(run_ms mixed.cfg "$@")
+  local full none config=$1
+  shift
+  full=$(run_ms "$config" "$@")
   none=$(run_ms none.cfg "$@")
   awk -v f="$full" -v z="$none" -v n="$count" 'BEGIN { printf "%.3f ms (run %.1f ms, start-up %.1f ms)", (f - z) / n, f, z }'
 }
 
 echo "== time per message ($count messages, mixed, best of five, net of a run posting none)"
 write_config none.cfg 0 NETMAIL LOCAL ECHO
-printf 'with fsync:    %s\n' "$(per_message_ms)"
+printf 'with fsync:    %s\n' "$(per_message_ms mixed.cfg)"
 if command -v eatmydata >/dev/null; then
-  printf 'without fsync: %s (eatmydata)\n' "$(per_message_ms eatmydata)"
+  printf 'without fsync: %s (eatmydata)\n' "$(per_message_ms mixed.cfg eatmydata)"
 else
   echo "without fsync: eatmydata not installed"
 fi
+
+# The same number of messages into the *.MSG area, empty and holding $stored messages: a
+# save numbers its message from the listing kept for the run, so the size of the
+# directory should cost next to nothing.
+echo "== time per message in a *.MSG area ($count messages, best of five, net of a run posting none)"
+write_config local.cfg "$count" LOCAL
+write_config none.cfg 0 LOCAL
+ms_of() { awk '{ print $1 }' <<<"$1"; }
+# compare_area LABEL [PREFIX...]: the empty area against the filled one.
+compare_area() {
+  local label=$1 empty filled
+  shift
+  held=0
+  empty=$(per_message_ms local.cfg "$@")
+  held=$stored
+  filled=$(per_message_ms local.cfg "$@")
+  printf '%-14s empty %s\n' "$label" "$empty"
+  printf '%-14s %d stored %s, %.2f times the empty area\n' "" "$stored" "$filled" \
+    "$(awk -v a="$(ms_of "$filled")" -v b="$(ms_of "$empty")" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+}
+compare_area "with fsync:"
+if command -v eatmydata >/dev/null; then
+  compare_area "without fsync:" eatmydata
+else
+  echo "without fsync: eatmydata not installed"
+fi
+held=0
 
 echo "== JAM against Squish (time per message, $count messages each, best of five, net of a run posting none)"
 for pair in "JAM:ECHO" "Squish:SQUISH"; do

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <vector>
 
+#include "msgdir/msg_dir_listing.h"
 #include "msgdir/msg_dir_state.h"
 #include "msgdir/stored_message.h"
 #include "support/date_time.h"
@@ -32,12 +34,11 @@ uint16_t start_failure_code(uint16_t refused, uint16_t own) {
   return refused == 0 || refused == kDosFileExists ? own : refused;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (to_lower_char(a[i]) != to_lower_char(b[i])) return false;
-  }
-  return true;
+// The directories whose leftover temporary files this run looked for: once per run is
+// enough, as no run of this program leaves one behind while it goes on.
+std::set<std::string>& directories_cleaned() {
+  static std::set<std::string> cleaned;
+  return cleaned;
 }
 
 }  // namespace
@@ -55,7 +56,6 @@ MsgDirBase::~MsgDirBase() {
 void MsgDirBase::set_base_path(std::string_view path) {
   state_->base_directory = std::string(path);
   append_backslash(state_->base_directory);
-  state_->leftovers_removed = false;
 }
 
 uint16_t MsgDirBase::open_base() {
@@ -88,37 +88,15 @@ void MsgDirBase::set_default_zone(uint16_t zone) {
 }
 
 void MsgDirBase::scan_directory() {
-  State& s = *state_;
-  s.used_numbers.fill(0);
-  s.other_names.clear();
-  std::vector<int32_t> plain_numbers;
-  for (const FoundEntry& entry :
-       platform_find_names(s.base_directory + kMessageFilePattern, kAttrReadOnly | kAttrArchive)) {
-    const int32_t number = message_number_of(entry.name);
-    if (number == 0) continue;
-    mark_used(number, true);
-    if (same_ignoring_case(entry.name, message_file_name(number))) {
-      plain_numbers.push_back(number);
-      continue;
-    }
-    // Of several other names for one number the first in byte order counts.
-    const auto [known, added] = s.other_names.emplace(number, entry.name);
-    if (!added && entry.name < known->second) known->second = entry.name;
-  }
-  // Where "<n>.msg" exists too, that is the file of the number.
-  for (int32_t number : plain_numbers) s.other_names.erase(number);
+  state_->numbers = numbers_in_use(state_->base_directory);
 }
 
 bool MsgDirBase::is_used(int32_t number) const {
-  if (number < kLowestMessageNumber || number > kHighestMessageNumber) return false;
-  return (state_->used_numbers[static_cast<size_t>(number / 8)] & (1u << (number % 8))) != 0;
+  return state_->numbers.is_used(number);
 }
 
 void MsgDirBase::mark_used(int32_t number, bool used) {
-  if (number < kLowestMessageNumber || number > kHighestMessageNumber) return;
-  uint8_t& byte = state_->used_numbers[static_cast<size_t>(number / 8)];
-  const uint8_t bit = static_cast<uint8_t>(1u << (number % 8));
-  byte = used ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+  state_->numbers.mark(number, used);
 }
 
 uint32_t MsgDirBase::highest_message_number() {
@@ -143,9 +121,9 @@ std::string MsgDirBase::numbered_file_name(int32_t number) const {
 // The file of a message in use: the name the scan found for its number, which another
 // program may have written zero-padded ("0013.msg") or otherwise unlike "<n>.msg".
 std::string MsgDirBase::stored_file_name(int32_t number) const {
-  const auto found = state_->other_names.find(number);
-  return found == state_->other_names.end() ? numbered_file_name(number)
-                                            : state_->base_directory + found->second;
+  const auto found = state_->numbers.other_names.find(number);
+  return found == state_->numbers.other_names.end() ? numbered_file_name(number)
+                                                    : state_->base_directory + found->second;
 }
 
 // --- Composing ---------------------------------------------------------------------
@@ -163,10 +141,15 @@ void MsgDirBase::start_new_message() {
   } else {
     close_reading();
   }
-  if (!s.leftovers_removed) {
-    // Temporary files of runs stopped before they could remove them.
-    remove_stale_temporaries(s.base_directory);
-    s.leftovers_removed = true;
+  if (directories_cleaned().insert(s.base_directory).second) {
+    // Temporary files of runs stopped before they could remove them: among the names the
+    // kept listing found, or by a listing of their own.
+    std::vector<std::string> listed;
+    if (temporaries_listed(s.base_directory, listed)) {
+      remove_stale_temporaries(s.base_directory, listed);
+    } else {
+      remove_stale_temporaries(s.base_directory);
+    }
   }
   uint16_t refused = 0;
   std::string temporary_name;
@@ -494,8 +477,9 @@ uint16_t MsgDirBase::save_message() {
   (void)s.message_file.close();
   s.pending = s.unnamed = false;
   mark_used(number, true);
-  s.other_names.erase(number);
+  s.numbers.other_names.erase(number);
   s.current_number = number;
+  note_own_message(s.base_directory, message_file_name(number));
   // Makes the new name last through a power loss; the message is stored either way.
   platform_sync_directory_of(numbered_file_name(number));
   return 0;
@@ -519,11 +503,16 @@ uint16_t MsgDirBase::store_under_free_number(int32_t& number) {
   while (candidate <= kHighestMessageNumber) {
     const std::string name = numbered_file_name(candidate);
     // The step itself tells a taken number (80), whatever takes it: a file, a case
-    // variant of the name, a directory or a link.
+    // variant of the name, a directory or a link. Where the run keeps the directory's
+    // names, a case variant is known without searching for one.
+    const NoCaseVariant no_case_variant = [&] {
+      return message_name_known(s.base_directory, candidate) == NameKnown::kFree;
+    };
     bool other_file = false;
-    const uint16_t rc = s.unnamed
-                            ? link_unnamed_file(s.message_file.disk_file(), name)
-                            : store_temporary_file(s.message_file.disk_file(), name, other_file);
+    const uint16_t rc =
+        s.unnamed
+            ? link_unnamed_file(s.message_file.disk_file(), name, no_case_variant)
+            : store_temporary_file(s.message_file.disk_file(), name, other_file, no_case_variant);
     // The number's name holds something else than the message written: a neighbour
     // swapped it. It is not ours to remove, and the message is not stored.
     if (rc == 0 && other_file) return kMsgDirNotStoredAsWritten;

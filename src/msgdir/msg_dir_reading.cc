@@ -391,7 +391,7 @@ uint16_t MsgDirBase::delete_message() {
   if (!is_message_number(s.current_number)) return kDosFileNotFound;
   const uint16_t rc = erase_file(stored_file_name(s.current_number));
   mark_used(s.current_number, false);
-  s.other_names.erase(s.current_number);
+  s.numbers.other_names.erase(s.current_number);
   return rc;
 }
 

@@ -8,6 +8,7 @@
 
 #include "msgbase/message_base.h"
 #include "msgdir/msg_dir_base.h"
+#include "msgdir/msg_dir_listing.h"
 #include "msgdir/stored_message.h"
 #include "support/buffered_file.h"
 #include "support/fido_address.h"
@@ -16,9 +17,6 @@
 namespace quelp {
 
 inline constexpr uint16_t kMessageFileBufferSize = 4000;
-// One bit per message number: number n is bit n % 8 of byte n / 8.
-inline constexpr size_t kUsedNumbersBytes = 4001;
-static_assert(kHighestMessageNumber / 8 < static_cast<int32_t>(kUsedNumbersBytes));
 
 struct MsgDirBase::State {
   BufferedFile message_file{kMessageFileBufferSize};
@@ -45,8 +43,6 @@ struct MsgDirBase::State {
   int64_t text_start = kBodyStart;
   int64_t scan_end = 0;
   int64_t text_end = 0;  // end of the body being read (its closing NUL)
-  // The directory's leftover temporary files were looked for (once per base opened).
-  bool leftovers_removed = false;
   uint16_t default_zone = 1;
   std::string date_text;  // MM-DD-YY
   std::string time_text;  // HH:MM
@@ -56,10 +52,9 @@ struct MsgDirBase::State {
   std::string search_name_2;
   uint8_t mail_kind = kMailKindEcho;
   bool read_only = false;  // set_read_only: messages are loaded read-only
-  std::array<uint8_t, kUsedNumbersBytes> used_numbers{};
-  // The numbers whose file the last scan found under a name other than "<n>.msg" in some
-  // letter case (a zero-padded "0013.msg", say), with that name.
-  std::map<int32_t, std::string> other_names;
+  // The numbers in use as of the last look at the directory, and the ones this base
+  // stored or removed since.
+  NumbersInUse numbers;
 };
 
 }  // namespace quelp

@@ -25,11 +25,10 @@ int report_fatal(const IoFailure& failure) {
 }
 
 std::string unreadable_config_outcome(uint16_t code, const std::string& config_path) {
-  if (code == kDosNotRegularFile) {
-    return "a run stops with \"" + fatal_line({code, "opening configuration file", config_path}) +
-           "\"";
-  }
-  return "a run prints " + quoted_line(kConfigUnreadableLine);
+  // The run's first step opens the file (for its date stamp), so whatever keeps the
+  // previews from opening it stops the run there.
+  return "a run stops with \"" + fatal_line({code, "opening configuration file", config_path}) +
+         "\"";
 }
 
 }  // namespace quelp

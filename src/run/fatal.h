@@ -15,9 +15,8 @@ std::string fatal_line(const IoFailure& failure);
 // failure's code (1 for a code of 0).
 int report_fatal(const IoFailure& failure);
 
-// What a run does with a configuration file the previews could not read (code): one that
-// is no regular file stops the run at its first open, the others give
-// kConfigUnreadableLine.
+// What a run does with a configuration file the previews could not open (code): it stops
+// at its first open of the file with the fatal line.
 std::string unreadable_config_outcome(uint16_t code, const std::string& config_path);
 
 }  // namespace quelp

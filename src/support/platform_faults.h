@@ -37,6 +37,12 @@ struct PlatformFaults {
   // Directory searches treat every entry's type as unknown, as some file systems report
   // it, and stat each entry for its kind.
   bool unknown_entry_types = false;
+  // The directory watch: every taking of changes reports that the queue overflowed; no
+  // watch can be set; every file system is taken for one whose changes are not all seen
+  // (network, FUSE).
+  bool watch_queue_overflows = false;
+  bool watch_refused = false;
+  bool watch_untrusted = false;
 };
 
 // The one table, which tests set and reset.

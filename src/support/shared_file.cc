@@ -78,9 +78,10 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
   return true;
 }
 
-uint16_t link_unnamed_file(DiskFile& file, std::string_view name) {
+uint16_t link_unnamed_file(DiskFile& file, std::string_view name,
+                           const NoCaseVariant& no_case_variant) {
   if (!file.is_open) return kDosFileNotOpen;
-  return platform_link_unnamed(file.handle, name);
+  return platform_link_unnamed(file.handle, name, no_case_variant);
 }
 
 uint16_t close_file(DiskFile& file) {
@@ -163,10 +164,11 @@ uint16_t erase_file(std::string_view path) {
   return platform_delete(path);
 }
 
-uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file) {
+uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,
+                              const NoCaseVariant& no_case_variant) {
   other_file = false;
   if (!file.is_open) return kDosFileNotOpen;
-  return platform_store_temporary(file.handle, file.path, name, &other_file);
+  return platform_store_temporary(file.handle, file.path, name, &other_file, no_case_variant);
 }
 
 uint16_t erase_own_file(DiskFile& file) {
@@ -174,9 +176,16 @@ uint16_t erase_own_file(DiskFile& file) {
   return platform_delete_if_file(file.path, file.handle);
 }
 
+namespace {
+constexpr int64_t kStaleAfterSeconds = 3600;
+}  // namespace
+
 void remove_stale_temporaries(std::string_view directory) {
-  constexpr int64_t kStaleAfterSeconds = 3600;
   (void)platform_remove_stale_temporaries(directory, kStaleAfterSeconds);
+}
+
+void remove_stale_temporaries(std::string_view directory, const std::vector<std::string>& names) {
+  (void)platform_remove_stale_temporaries(directory, names, kStaleAfterSeconds);
 }
 
 uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length) {

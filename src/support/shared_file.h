@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "support/platform.h"
 
 namespace quelp {
 
@@ -58,7 +61,8 @@ void bind_file_name(DiskFile& file, std::string_view path);
 // the caller then uses a named temporary file.
 bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t record_size);
 // Gives a file from create_unnamed_file its name; 80 when the name is taken.
-[[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name);
+[[nodiscard]] uint16_t link_unnamed_file(DiskFile& file, std::string_view name,
+                                         const NoCaseVariant& no_case_variant = {});
 [[nodiscard]] uint16_t close_file(DiskFile& file);
 // Position and length in records; left at -1 when the step fails.
 [[nodiscard]] uint16_t file_position(DiskFile& file, int64_t& position);
@@ -70,13 +74,15 @@ bool create_unnamed_file(DiskFile& file, std::string_view directory, uint16_t re
 [[nodiscard]] uint16_t erase_file(std::string_view path);
 // Gives the open temporary file `name` (platform_store_temporary): 80 when the name is
 // taken; `other_file` set when the name, checked afterwards, is not the file written.
-[[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name,
-                                            bool& other_file);
+[[nodiscard]] uint16_t store_temporary_file(DiskFile& file, std::string_view name, bool& other_file,
+                                            const NoCaseVariant& no_case_variant = {});
 // Erases the file's name only while it still names this open file.
 [[nodiscard]] uint16_t erase_own_file(DiskFile& file);
 // Removes the program's own temporary files older than an hour in the directory: those
 // that a run stopped before it could remove them.
 void remove_stale_temporaries(std::string_view directory);
+// The same among the names a listing of the directory found.
+void remove_stale_temporaries(std::string_view directory, const std::vector<std::string>& names);
 
 [[nodiscard]] uint16_t lock_region(DiskFile& file, int64_t offset, int64_t length);
 [[nodiscard]] uint16_t unlock_region(DiskFile& file, int64_t offset, int64_t length);

@@ -97,14 +97,35 @@ bool platform_create_unnamed(std::string_view dos_directory, int* fd) {
   return true;
 }
 
-uint16_t platform_link_unnamed(int fd, std::string_view dos_path) {
+namespace {
+
+// A claiming step (link, rename, exclusive create) on the path: its last component
+// resolved ignoring case, or taken as written in the resolved directory. A directory
+// remembered but gone is resolved again either way.
+template <typename PathStep>
+bool on_claimed_path(std::string_view dos_path, const NoCaseVariant& no_case_variant,
+                     std::string& native, PathStep step) {
+  if (no_case_variant && no_case_variant()) {
+    size_t cut = dos_path.size();
+    while (cut > 0 && !is_separator(dos_path[cut - 1])) --cut;
+    native = join(resolve(dos_path.substr(0, cut)).native, dos_path.substr(cut));
+    if (step(native)) return true;
+    if (errno != ENOENT) return false;
+  }
+  return on_resolved_path(dos_path, native, step);
+}
+
+}  // namespace
+
+uint16_t platform_link_unnamed(int fd, std::string_view dos_path,
+                               const NoCaseVariant& no_case_variant) {
   run_before_link_hook();
   const std::string source = "/proc/self/fd/" + std::to_string(fd);
   // Resolving the target ignoring case makes a name that differs only in case count as
   // taken. linkat never replaces nor follows an entry at the target: a link there, even
   // a dangling one, is refused with EEXIST.
   std::string target;
-  if (on_resolved_path(dos_path, target, [&](const std::string& path) {
+  if (on_claimed_path(dos_path, no_case_variant, target, [&](const std::string& path) {
         return linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
       })) {
     return kDosOk;
@@ -190,7 +211,7 @@ uint16_t store_by_copy(int fd, const std::string& target, bool* other_file) {
 }  // namespace
 
 uint16_t platform_store_temporary(int fd, std::string_view from, std::string_view to,
-                                  bool* other_file) {
+                                  bool* other_file, const NoCaseVariant& no_case_variant) {
   *other_file = false;
   run_before_link_hook();
   const std::string source = native_path(from);
@@ -215,7 +236,7 @@ uint16_t platform_store_temporary(int fd, std::string_view from, std::string_vie
     way = Way::kCopy;
     return true;
   };
-  if (!on_resolved_path(to, target, claim)) {
+  if (!on_claimed_path(to, no_case_variant, target, claim)) {
     return dos_code_for_path(errno, errno == EEXIST ? target : source);
   }
   if (way == Way::kCopy) {
@@ -238,7 +259,22 @@ uint16_t platform_delete_if_file(std::string_view dos_path, int fd) {
 
 namespace {
 
-// A name unique_name makes: the prefix and six letters or digits, nothing else.
+// Removes the entry when it is a leftover: this user's own regular file of the pattern,
+// left long enough ago that no running save can still be writing it.
+bool remove_if_stale(int dir_fd, const char* name, time_t now, uid_t self, int64_t age_seconds) {
+  struct stat st;
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != self || st.st_mtime > now - age_seconds) return false;
+  return unlinkat(dir_fd, name, 0) == 0;
+}
+
+int open_directory(std::string_view dos_directory) {
+  const std::string native = native_path(dos_directory);
+  return ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
 bool is_temporary_name(std::string_view name) {
   const std::string_view prefix = kTemporaryPrefix;
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
@@ -246,12 +282,8 @@ bool is_temporary_name(std::string_view name) {
                      [](char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); });
 }
 
-}  // namespace
-
 int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t age_seconds) {
-  const std::string native = native_path(dos_directory);
-  const int dir_fd =
-      ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir_fd = open_directory(dos_directory);
   if (dir_fd < 0) return 0;
   DIR* dir = fdopendir(dir_fd);
   if (dir == nullptr) {
@@ -262,15 +294,29 @@ int platform_remove_stale_temporaries(std::string_view dos_directory, int64_t ag
   const uid_t self = geteuid();
   int removed = 0;
   while (const dirent* entry = readdir(dir)) {
-    if (!is_temporary_name(entry->d_name)) continue;
-    struct stat st;
-    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Only this user's own regular files of that name, left long enough ago that no
-    // running save can still be writing them.
-    if (!S_ISREG(st.st_mode) || st.st_uid != self || st.st_mtime > now - age_seconds) continue;
-    if (unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+    if (is_temporary_name(entry->d_name) &&
+        remove_if_stale(dir_fd, entry->d_name, now, self, age_seconds)) {
+      ++removed;
+    }
   }
   closedir(dir);
+  return removed;
+}
+
+int platform_remove_stale_temporaries(std::string_view dos_directory,
+                                      const std::vector<std::string>& names, int64_t age_seconds) {
+  if (names.empty()) return 0;
+  const int dir_fd = open_directory(dos_directory);
+  if (dir_fd < 0) return 0;
+  const time_t now = time(nullptr);
+  const uid_t self = geteuid();
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (is_temporary_name(name) && remove_if_stale(dir_fd, name.c_str(), now, self, age_seconds)) {
+      ++removed;
+    }
+  }
+  ::close(dir_fd);
   return removed;
 }
 

@@ -17,6 +17,21 @@ std::optional<std::string> date_problem(std::string_view value) {
   return read_preview_date(value, date);
 }
 
+// Four digits, "-", two digits: what the sysop meant for a month, right or wrong.
+bool has_month_form(std::string_view word) {
+  if (word.size() != 7 || word[4] != '-') return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (i != 4 && (word[i] < '0' || word[i] > '9')) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> month_problem(std::string_view value) {
+  unsigned year = 0;
+  unsigned month = 0;
+  return read_preview_month(value, year, month);
+}
+
 // In the order of the option list. A row with an entry selects that tool.
 constexpr ToolOption kToolOptions[] = {
     {.short_flag = "-n",
@@ -51,7 +66,7 @@ constexpr ToolOption kToolOptions[] = {
      .help = "list the areas the configuration's area source defines",
      .entry = run_areas},
     {.flag = "--json",
-     .help = "with --list, --read or --areas: print JSON",
+     .help = "with --list, --read, --areas or --calendar: print JSON",
      .setting = &ToolOptions::json},
     {.flag = "--no-kludges",
      .help = "with --read: leave out the control lines",
@@ -64,6 +79,14 @@ constexpr ToolOption kToolOptions[] = {
      .help = "make an empty base for an area, or at PATH.jhr, PATH.sqd or PATH/",
      .entry = run_create,
      .values = {&ToolOptions::target}},
+    {.flag = "--calendar",
+     .value_names = "YYYY-MM",
+     .help = "each day of the month with the messages due, today marked",
+     .entry = run_calendar,
+     .values = {&ToolOptions::month},
+     .value_optional = true,
+     .value_problem = month_problem,
+     .value_form = has_month_form},
 };
 
 // The options of the run itself (command_line.h reads them), listed before the tools'.
@@ -207,9 +230,12 @@ ToolCommand parse_tool_options(const std::vector<std::string>& parameters,
       values.push_back(word.substr(equals + 1));
     }
     if (option->value_optional) {
-      if (values.empty() && i + 1 < parameters.size() &&
-          !option->value_problem(parameters[i + 1])) {
-        values.push_back(parameters[++i]);
+      if (values.empty() && i + 1 < parameters.size()) {
+        const std::string& next = parameters[i + 1];
+        if (option->value_form != nullptr ? option->value_form(next)
+                                          : !option->value_problem(next)) {
+          values.push_back(parameters[++i]);
+        }
       }
     } else {
       while (static_cast<int>(values.size()) < wanted) {

@@ -32,6 +32,9 @@ struct ToolOption {
   bool value_optional = false;
   // What is wrong with its value, if anything; checked once the line is read.
   std::optional<std::string> (*value_problem)(std::string_view value) = nullptr;
+  // With value_optional: the next word is its value when it has this form (and a value
+  // of the form that the check refuses is a mistake, not a configuration file's name).
+  bool (*value_form)(std::string_view word) = nullptr;
 };
 
 // The tool a command line selects, with what it asks of it.

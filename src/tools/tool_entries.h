@@ -18,5 +18,7 @@ int run_read(const ToolOptions& options);
 int run_create(const ToolOptions& options);
 // --areas: the areas of the configuration's area source.
 int run_areas(const ToolOptions& options);
+// --calendar: a month's days with the messages due on each.
+int run_calendar(const ToolOptions& options);
 
 }  // namespace quelp

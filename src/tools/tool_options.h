@@ -16,6 +16,7 @@ struct ToolOptions {
   bool all = false;           // --all
   std::string target;         // --list AREA|PATH, --read AREA, --create AREA|PATH
   std::string number;         // --read AREA NUMBER: the message number as typed
+  std::string month;          // --calendar YYYY-MM as typed; empty: this month
 };
 
 }  // namespace quelp

@@ -14,6 +14,7 @@
 
 #include "msg_dir_test_util.h"
 #include "msgdir/stored_message.h"
+#include "support/platform.h"
 #include "test_util.h"
 
 namespace quelp {
@@ -81,6 +82,64 @@ TEST(MsgDirConcurrency, ProcessesSavingAtOnceStoreEveryMessageOnce) {
     }
   }
   EXPECT_EQ(seen.size(), size_t{kProcesses * kMessagesEach});
+}
+
+// Many processes saving at once into a directory of thousands of messages, each keeping
+// its listing of the directory for the run (the children after one inherited from the
+// parent), and one of them killed in the middle of a save: every message saved is stored
+// once under a number of its own, the numbers follow on without a gap, and the killed
+// save leaves nothing behind.
+TEST(MsgDirConcurrency, ManyWritersInALargeDirectoryStoreEveryMessageOnce) {
+  constexpr int kStored = 3000;
+  constexpr int kKilledAtAttempt = 6;
+  TempDir dir;
+  for (int n = 1; n <= kStored; ++n) {
+    testing::write_file(dir.file(std::to_string(n) + ".msg"), "stored before");
+  }
+  ASSERT_EQ(testing::post_one(dir.path(), PostedMessage{}), 0);
+  pid_t children[kProcesses + 1];
+  for (int p = 0; p <= kProcesses; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] != 0) continue;
+    if (p < kProcesses) post_from_child(dir.path(), p);
+    int attempts = 0;
+    platform_faults().before_link = [&] {
+      if (++attempts == kKilledAtAttempt) _exit(42);
+    };
+    post_from_child(dir.path(), p);
+  }
+  for (int p = 0; p <= kProcesses; ++p) {
+    int status = 0;
+    ASSERT_EQ(waitpid(children[p], &status, 0), children[p]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), p < kProcesses ? 0 : 42) << "process " << p;
+  }
+
+  std::set<int32_t> numbers;
+  std::map<std::string, int> seen;
+  for (const std::string& name : testing::list_dir(dir.path())) {
+    SCOPED_TRACE(name);
+    const int32_t number = message_number_of(name);
+    ASSERT_NE(number, 0) << "not a message file";
+    numbers.insert(number);
+    if (number <= kStored) continue;
+    const std::string file = testing::read_file(dir.file(name));
+    const size_t text_end = file.rfind("\r--- Quelp");
+    ASSERT_NE(text_end, std::string::npos) << "incomplete message";
+    const size_t text_start = file.rfind('\r', text_end - 1) + 1;
+    ++seen[file.substr(text_start, text_end - text_start)];
+  }
+  int killed_stored = 0;
+  while (seen.count(text_of(kProcesses, killed_stored)) != 0) ++killed_stored;
+  EXPECT_LT(killed_stored, kKilledAtAttempt);
+  const size_t posted = 1 + kProcesses * kMessagesEach + static_cast<size_t>(killed_stored);
+  EXPECT_EQ(numbers.size(), kStored + posted);
+  EXPECT_EQ(*numbers.rbegin(), static_cast<int32_t>(kStored + posted));
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kMessagesEach; ++i) EXPECT_EQ(seen[text_of(p, i)], 1) << text_of(p, i);
+  }
+  EXPECT_EQ(seen.size(), posted);  // the parent's message among them
 }
 
 // A tosser that removes each message as soon as it appears (renaming it aside, so that

@@ -260,36 +260,13 @@ TEST(MsgDirFallback, TemporaryNameSwappedForALinkIsNeverFollowed) {
   }
 }
 
-// A bindfs mount of a directory while it lives, when FUSE and bindfs are there: a FUSE
-// file system without unnamed files and without rename-without-replace.
-class BindMount {
- public:
-  BindMount(const std::string& source, const std::string& target) : target_(target) {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) return;
-    if (testing::run_command("command -v bindfs >/dev/null 2>&1", nullptr) != 0) return;
-    mounted_ =
-        testing::run_command("bindfs '" + source + "' '" + target + "' 2>/dev/null", nullptr) == 0;
-  }
-  ~BindMount() {
-    if (mounted_)
-      (void)testing::run_command("fusermount -u '" + target_ + "' 2>/dev/null", nullptr);
-  }
-  BindMount(const BindMount&) = delete;
-  BindMount& operator=(const BindMount&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string target_;
-  bool mounted_ = false;
-};
-
 // On a real FUSE mount (skipped where FUSE or bindfs is not available) the saves store the
 // whole message with the file system's own refusals, and with hard links refused too.
 TEST(MsgDirFallback, SavesOnABindfsMountStoreTheWholeMessage) {
   const std::string reference = reference_bytes(long_text());
   TempDir source;
   TempDir target;
-  const BindMount mount(source.path(), target.path());
+  const testing::BindMount mount(source.path(), target.path());
   if (!mount.mounted()) GTEST_SKIP() << "no FUSE mount with bindfs here";
   for (const int link_fault : {0, EPERM}) {
     SCOPED_TRACE(link_fault);

@@ -2,6 +2,8 @@
 // write them, and the netmail and echo messages composed in the poster's order.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -84,5 +86,26 @@ inline uint16_t post_one(const std::string& directory, const PostedMessage& m,
   base.close_base();
   return status;
 }
+
+// A bindfs mount of a directory while it lives, when FUSE and bindfs are there: a FUSE
+// file system without unnamed files and without rename-without-replace.
+class BindMount {
+ public:
+  BindMount(const std::string& source, const std::string& target) : target_(target) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return;
+    if (run_command("command -v bindfs >/dev/null 2>&1", nullptr) != 0) return;
+    mounted_ = run_command("bindfs '" + source + "' '" + target + "' 2>/dev/null", nullptr) == 0;
+  }
+  ~BindMount() {
+    if (mounted_) (void)run_command("fusermount -u '" + target_ + "' 2>/dev/null", nullptr);
+  }
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string target_;
+  bool mounted_ = false;
+};
 
 }  // namespace quelp::testing

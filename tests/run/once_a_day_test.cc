@@ -65,11 +65,12 @@ const std::string kHelp =
          "  --list AREA|PATH    list the messages of an area's base, or of a base by its path",
          "  --read AREA NUMBER  show one message of an area's base",
          "  --areas             list the areas the configuration's area source defines",
-         "  --json              with --list, --read or --areas: print JSON",
+         "  --json              with --list, --read, --areas or --calendar: print JSON",
          "  --no-kludges        with --read: leave out the control lines",
          "  --all               with --list: show deleted messages too",
          "  --create AREA|PATH  make an empty base for an area, or at PATH.jhr, PATH.sqd or "
-         "PATH/"});
+         "PATH/",
+         "  --calendar [YYYY-MM]  each day of the month with the messages due, today marked"});
 const std::string kVersion =
     console_lines({"QUELP v1.04  canned messages for FidoNet bases on Linux"});
 

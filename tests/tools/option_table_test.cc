@@ -67,6 +67,8 @@ TEST(OptionTableTest, EachToolsFlagSelectsItsEntry) {
       {{"--list", "LOCAL"}, run_list},
       {{"--read", "LOCAL", "1"}, run_read},
       {{"--create", "LOCAL"}, run_create},
+      {{"--calendar"}, run_calendar},
+      {{"--calendar", "2027-03", "--json"}, run_calendar},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parameters[0]);
@@ -100,6 +102,25 @@ TEST(OptionTableTest, ValuesAndTheConfigurationPath) {
   EXPECT_EQ(o.target, "host/msgs/local");
   EXPECT_TRUE(o.all);
 
+  // The month may be left out; a next word is taken for it only when it is one.
+  const struct {
+    std::vector<std::string> parameters;
+    const char* month;
+    const char* config_path;
+  } calendars[] = {
+      {{"--calendar"}, "", "QUELP.CFG"},
+      {{"--calendar", "2027-03", "host.cfg"}, "2027-03", "host.cfg"},
+      {{"--calendar=2027-03", "--json"}, "2027-03", "QUELP.CFG"},
+      {{"--calendar", "host.cfg"}, "", "host.cfg"},
+      {{"host.cfg", "--calendar", "--json"}, "", "host.cfg"},
+  };
+  for (const auto& c : calendars) {
+    SCOPED_TRACE(c.parameters.back());
+    o = called(c.parameters).options;
+    EXPECT_EQ(o.month, c.month);
+    EXPECT_EQ(o.config_path, c.config_path);
+  }
+
   o = called({"--create", "RU.SYSOP", "host.cfg"}).options;
   EXPECT_EQ(o.target, "RU.SYSOP");
   EXPECT_EQ(o.config_path, "host.cfg");
@@ -120,7 +141,7 @@ TEST(OptionTableTest, MistakesAreDescribed) {
     const char* error;
   } cases[] = {
       {{"--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read, --areas or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --areas, --create or --calendar)"},
       {{"--create"}, "--create needs a value"},
       {{"--list", "A", "--create", "B"}, "--create cannot be combined with the option before it"},
       {{"--check", "--bogus"}, "unknown option --bogus"},
@@ -139,7 +160,7 @@ TEST(OptionTableTest, MistakesAreDescribed) {
       {{"--list", "LOCAL", "--force"}, "--force goes with a run, not with --list"},
       {{"--strict", "-f", "--create", "LOCAL"}, "--strict goes with a run, not with --create"},
       {{"--strict", "--date", "2026-01-01"},
-       "no action given (--dry-run, --check, --list, --read, --areas or --create)"},
+       "no action given (--dry-run, --check, --list, --read, --areas, --create or --calendar)"},
       // An empty value names nothing: never today, nor the current directory.
       {{"-n", "--date="}, "--date has an empty value"},
       {{"-n", "--date", ""}, "--date has an empty value"},
@@ -147,6 +168,12 @@ TEST(OptionTableTest, MistakesAreDescribed) {
       {{"--create", ""}, "--create has an empty value"},
       {{"--read=", "5"}, "--read has an empty value"},
       {{"--read", "LOCAL", ""}, "--read has an empty value"},
+      {{"--calendar", "2026-13"}, "--calendar 2026-13 is not a month: there is no month 13"},
+      {{"--calendar=0000-05"}, "--calendar 0000-05 is not a month: there is no year 0000"},
+      {{"--calendar=2026-1"}, "--calendar 2026-1 is no month of the form YYYY-MM"},
+      {{"--calendar="}, "--calendar has an empty value"},
+      {{"--calendar", "--date", "2026-01-01"}, "--date and --verbose go with --dry-run only"},
+      {{"--calendar", "--check"}, "--check cannot be combined with the option before it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -256,11 +283,12 @@ TEST(OptionTableTest, TheOptionListOnTheConsole) {
       "  --read AREA NUMBER  show one message of an area's base\n"
       "  --areas             list the areas the configuration's area source "
       "defines\n"
-      "  --json              with --list, --read or --areas: print JSON\n"
+      "  --json              with --list, --read, --areas or --calendar: print JSON\n"
       "  --no-kludges        with --read: leave out the control lines\n"
       "  --all               with --list: show deleted messages too\n"
       "  --create AREA|PATH  make an empty base for an area, or at "
-      "PATH.jhr, PATH.sqd or PATH/\n";
+      "PATH.jhr, PATH.sqd or PATH/\n"
+      "  --calendar [YYYY-MM]  each day of the month with the messages due, today marked\n";
   testing::TempDir dir;
   for (const char* arguments :
        {"--help", "-h", "--check --help", "-n -h --bogus", "MY.CFG /F -h"}) {

@@ -107,7 +107,7 @@ std::string area_listing_json(const AreaSource& source, const std::vector<AreaLi
     list.push_back(std::move(object));
   }
   document["areas"] = std::move(list);
-  return escaped_json_controls(
+  return with_controls_escaped(
       document.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 #else

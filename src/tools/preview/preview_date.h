@@ -23,5 +23,20 @@ std::optional<std::string> read_preview_date(std::string_view text, PreviewDate&
 PreviewDate today_preview_date();
 // "2026-12-24 (Thursday)".
 std::string preview_date_text(const PreviewDate& date);
+// "2026-12-24".
+std::string iso_date_text(const PreviewDate& date);
+
+// Reads a month written "YYYY-MM" (years 1 to 9999) into year and month; otherwise gives
+// why not, naming the text ("2026-13 is not a month: there is no month 13"), and leaves
+// both as they were.
+std::optional<std::string> read_preview_month(std::string_view text, unsigned& year,
+                                              unsigned& month);
+
+// Days of a month of the Gregorian calendar (28 to 31), the day of the week of a date
+// (0 Sunday .. 6 Saturday), and the names of both in English.
+unsigned days_in_month(unsigned year, unsigned month);
+uint16_t weekday_of(unsigned year, unsigned month, unsigned day);
+std::string_view weekday_name(uint16_t weekday);
+std::string_view month_name(unsigned month);
 
 }  // namespace quelp

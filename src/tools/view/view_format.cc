@@ -128,16 +128,10 @@ std::vector<std::string> read_lines(const MessageView& view, bool show_control) 
   return lines;
 }
 
-#if QUELP_HAVE_JSON
-
-bool json_available() {
-  return true;
-}
-
 // The library escapes the C0 controls but writes DEL and the C1 controls (U+0080..U+009F)
 // as they are, for a script to pass on to a terminal; they become \u007f, \u0080... here.
 // Both can only stand inside a string of the dumped text, which is well-formed UTF-8.
-std::string escaped_json_controls(const std::string& dumped) {
+std::string with_controls_escaped(const std::string& dumped) {
   std::string out;
   out.reserve(dumped.size());
   for (size_t i = 0; i < dumped.size(); ++i) {
@@ -157,6 +151,12 @@ std::string escaped_json_controls(const std::string& dumped) {
     out += escape;
   }
   return out;
+}
+
+#if QUELP_HAVE_JSON
+
+bool json_available() {
+  return true;
 }
 
 std::string message_json(const MessageView& view, bool with_text, bool show_control) {
@@ -184,7 +184,7 @@ std::string message_json(const MessageView& view, bool with_text, bool show_cont
     object["text"] = std::move(text);
   }
   // The text is UTF-8 after conversion; anything else would be replaced, never thrown.
-  return escaped_json_controls(
+  return with_controls_escaped(
       object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
@@ -196,10 +196,6 @@ bool json_available() {
 
 std::string message_json(const MessageView&, bool, bool) {
   return "";
-}
-
-std::string escaped_json_controls(const std::string& dumped) {
-  return dumped;
 }
 
 #endif

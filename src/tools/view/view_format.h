@@ -21,9 +21,9 @@ std::vector<std::string> read_lines(const MessageView& view, bool show_control);
 
 // True when the program was built with JSON output.
 bool json_available();
-// A dumped JSON text with DEL and the C1 controls, which the library leaves raw, escaped
-// as \u007f, \u0080...
-std::string escaped_json_controls(const std::string& dumped);
+// A dumped JSON text with DEL and the C1 controls escaped too, which the library writes
+// as they are.
+std::string with_controls_escaped(const std::string& dumped);
 // One message as a JSON object on one line; the text lines only with with_text, each
 // whole as stored. Every control character (C0, DEL, C1) is written as \u00XX.
 std::string message_json(const MessageView& view, bool with_text, bool show_control);

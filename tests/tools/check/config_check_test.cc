@@ -325,11 +325,17 @@ TEST_F(ConfigCheckTest, OneConfigurationPerFinding) {
 }
 
 TEST_F(ConfigCheckTest, FileAsAWhole) {
+  // The run's first step opens the file for its date stamp and stops there.
+  const std::string fatal = "Fatal error 2 (file not found) opening configuration file NONE.CFG";
   auto missing = parse(run_quelp(dir_.path(), "--check NONE.CFG", kMonday));
   EXPECT_EQ(missing.findings,
             std::vector<std::string>{"NONE.CFG: error: cannot be read (file not found); a run "
-                                     "prints \"Error opening configfile...\""});
+                                     "stops with \"" +
+                                     fatal + "\""});
   EXPECT_EQ(missing.exit_code, 1);
+  const auto run = run_quelp(dir_.path(), "NONE.CFG", kMonday);
+  EXPECT_EQ(run.output, testing::console_lines({fatal}));
+  EXPECT_EQ(run.exit_code, 2);
   // Stamped today: the finding without a line comes first.
   write_file(dir_.file("C.CFG"), std::string(kGeneral) + kMessage + "FOO bar\n");
   set_file_stamp(dir_.file("C.CFG"), "2024-03-04 06:00:00");

@@ -324,8 +324,8 @@ TEST_F(DryRunTest, ConfigurationAndAreaListItCannotRead) {
   auto missing = run_quelp(dir_.path(), "--dry-run NONE.CFG 2>&1", kNow);
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.output,
-            "quelp: NONE.CFG: cannot be read (file not found); a run prints \"Error opening "
-            "configfile...\"\n");
+            "quelp: NONE.CFG: cannot be read (file not found); a run stops with \"Fatal error 2 "
+            "(file not found) opening configuration file NONE.CFG\"\n");
   write_file(dir_.file("QUELP.CFG"), "[General]\nTMPATH host/\nNUMMSGS 1\n");
   auto general = run_quelp(dir_.path(), "-n 2>&1", kNow);
   EXPECT_EQ(general.exit_code, 1);
