@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= config area_list jam_reader msg_reader squish_reader posting
+FUZZ_TARGETS ?= config area_list area_sources jam_reader msg_reader squish_reader posting
 FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
 
 .PHONY: all build configure-tests build-sanitize build-bench bench build-fuzz example test \
