@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #endif
 
-#include "bases/base_inspection.h"
 #include "bases/base_location.h"
+#include "bases/base_readiness.h"
 #include "config/areas/area_source_choice.h"
 #include "config/config_file.h"
 #include "config/general_settings.h"
@@ -49,7 +49,7 @@ AreaListing area_listing(const AreaEntry& area) {
     listing.state = std::string(area_refusal_text(area.refusal)) + ": never posted to";
     return listing;
   }
-  const BaseInspection base = inspect_base(location);
+  const BaseReadiness base = look_at_base(location);
   listing.postable = !base.problem;
   if (base.problem) {
     listing.state = base.problem->words;

@@ -1,6 +1,6 @@
 // The check of the [MESSAGE-n] sections.
-#include "bases/base_inspection.h"
 #include "bases/base_kind.h"
+#include "bases/base_readiness.h"
 #include "compose/include_file.h"
 #include "config/message_definition.h"
 #include "config/outgoing_message.h"
@@ -138,7 +138,7 @@ void check_area(CheckContext& context, const std::map<std::string, int>& read, i
                                      quoted_line(area_refused_line(message.area, message.refusal)));
     return;
   }
-  const BaseInspection base = inspect_base(base_location(message));
+  const BaseReadiness base = look_at_base(base_location(message));
   if (base.problem) {
     const std::string hint = base.exists ? "" : create_hint(message, context.path);
     context.findings.error(line, "area " + message.area + ": " + base_text(base_location(message)) +

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "bases/base_inspection.h"
+#include "bases/base_readiness.h"
 #include "compose/include_file.h"
 #include "compose/message_composer.h"
 #include "config/areas/area_source_choice.h"
@@ -114,7 +114,7 @@ PreviewBlock preview_block(int number, const MessageDefinition& definition,
     }
     const BaseLocation location = base_location(message);
     int32_t& taken = numbers_taken[resolved_base_path(location)];
-    const BaseInspection base = inspect_base(location, taken);
+    const BaseReadiness base = look_at_base(location, taken);
     base_opens = !message.code_page_unknown && base.opens;
     block.base = base_text(location) +
                  (base.problem ? ": " + base.problem->words : std::string(", exists, writable"));

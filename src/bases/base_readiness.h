@@ -11,7 +11,7 @@
 
 namespace quelp {
 
-struct BaseInspection {
+struct BaseReadiness {
   bool exists = false;
   bool writable = false;
   bool opens = false;  // the run's opening would succeed: a *.MSG directory that is there,
@@ -24,6 +24,6 @@ struct BaseInspection {
 // through its own opening in read-only mode (nothing written, no lock).
 // numbers_before: how many messages are stored into the same *.MSG directory before
 // this one in the run; next_number is then the number this one would get.
-BaseInspection inspect_base(const BaseLocation& base, int32_t numbers_before = 0);
+BaseReadiness look_at_base(const BaseLocation& base, int32_t numbers_before = 0);
 
 }  // namespace quelp

@@ -1,5 +1,5 @@
-// Inspecting a base without writing.
-#include "bases/base_inspection.h"
+// Looking at a base without writing: whether it is there, writable, and the next number.
+#include "bases/base_readiness.h"
 
 #include "bases/make_base.h"
 #include "msgdir/msg_dir_base.h"
@@ -11,8 +11,8 @@ namespace quelp {
 namespace {
 
 // A JAM or a Squish base: its files, then its own opening.
-BaseInspection inspect_stem_base(const BaseLocation& location) {
-  BaseInspection result;
+BaseReadiness look_at_stem_base(const BaseLocation& location) {
+  BaseReadiness result;
   result.problem = stem_files_problem(location.kind, location.path, true, &result.exists);
   // Opened below: a FIFO or a device there would hold the preview up.
   if (!result.problem) result.problem = stem_files_not_regular(location.kind, location.path);
@@ -31,8 +31,8 @@ BaseInspection inspect_stem_base(const BaseLocation& location) {
   return result;
 }
 
-BaseInspection inspect_msg_dir(const BaseLocation& location, int32_t numbers_before) {
-  BaseInspection result;
+BaseReadiness look_at_msg_dir(const BaseLocation& location, int32_t numbers_before) {
+  BaseReadiness result;
   // open_base of the directory base only scans the directory.
   MsgDirBase base;
   base.set_base_path(location.path);
@@ -62,13 +62,13 @@ BaseInspection inspect_msg_dir(const BaseLocation& location, int32_t numbers_bef
 
 }  // namespace
 
-BaseInspection inspect_base(const BaseLocation& base, int32_t numbers_before) {
+BaseReadiness look_at_base(const BaseLocation& base, int32_t numbers_before) {
   switch (base.kind) {
     case BaseKind::kMsgDir:
-      return inspect_msg_dir(base, numbers_before);
+      return look_at_msg_dir(base, numbers_before);
     case BaseKind::kJam:
     case BaseKind::kSquish:
-      return inspect_stem_base(base);
+      return look_at_stem_base(base);
   }
   return {};
 }
