@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "base_walk.h"
 #include "jam/jam_last_read_record.h"
 #include "jam_test_util.h"
 #include "support/little_endian.h"
@@ -15,55 +16,12 @@ namespace {
 using testing::BaseFiles;
 using testing::TempDir;
 
-constexpr int kGuard = 200000;
-
 // Reads everything the interface offers; false when some loop did not come to an end.
 bool read_everything(const std::string& stem) {
   JamBase base;
   base.set_base_path(stem);
   if (base.open_base() != 0) return true;
-  base.get_last_read(1);
-  base.get_last_read(77);
-  int steps = 0;
-  for (base.seek_message(0); base.seek_found(); base.seek_next()) {
-    if (++steps > 5000) return false;
-    base.read_message_header();
-    base.get_from_name();
-    base.get_to_name();
-    base.get_subject();
-    base.get_date_text();
-    base.get_time_text();
-    base.get_orig_address();
-    base.get_dest_address();
-    base.get_message_number();
-    base.is_deleted();
-    base.rewind_text();
-    int lines = 0;
-    while (!base.is_end_of_text()) {
-      base.read_text_line(static_cast<uint16_t>(1 + lines % 90));
-      if (++lines > kGuard) return false;
-    }
-    base.rewind_text();
-    int chars = 0;
-    while (!base.is_end_of_text()) {
-      base.read_char();
-      if (++chars > 10 * kGuard) return false;
-    }
-    base.rewind_text();
-    base.read_visible_line(79);
-  }
-  steps = 0;
-  for (base.start_addressee_search("Sysop", "All"); base.search_found(); base.search_next()) {
-    if (++steps > 5000) return false;
-    base.get_to_name();
-  }
-  base.seek_last_message();
-  steps = 0;
-  for (; base.seek_found(); base.seek_prev()) {
-    if (++steps > 5000) return false;
-  }
-  base.count_messages();
-  return true;
+  return testing::reads_to_the_end(base);
 }
 
 class JamDamageTest : public ::testing::Test {
